@@ -1,0 +1,74 @@
+#include "app/command_line.h"
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+const char* Usage() {
+  return "usage: threadline [--headless] [--data-dir DIR] [--frames N | --seconds S] [--script FILE]\n"
+         "                  [--dump FILE] [--screenshot FILE]\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult result;
+  Options& o = result.options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        result.error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return result;
+    } else if (a == "--script") {
+      if (!value(o.scriptFile)) return result;
+    } else if (a == "--dump") {
+      if (!value(o.dumpFile)) return result;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshotFile)) return result;
+    } else if (a == "--frames") {
+      if (!value(v)) return result;
+      long n = 0;
+      if (!ParseNumber(v, n) || n < 0) {
+        result.error = "--frames needs a whole number of frames, not '" + v + "'";
+        return result;
+      }
+      o.frames = n;
+    } else if (a == "--seconds") {
+      if (!value(v)) return result;
+      double s = 0;
+      if (!ParseNumber(v, s) || !(s >= 0)) {
+        result.error = "--seconds needs a number of seconds, not '" + v + "'";
+        return result;
+      }
+      o.seconds = s;
+    } else {
+      result.error = "unknown argument '" + a + "'";
+      return result;
+    }
+  }
+  if (o.frames && o.seconds) result.error = "give --frames or --seconds, not both";
+  return result;
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/input/input.h"
+
+namespace app {
+
+// One line of an input script.
+struct ScriptCommand {
+  enum class Kind { Frames, Seconds, Press, Move, Release, Key, Pause, Resume, Quit, Dump };
+  Kind kind;
+  long frames = 0;
+  double seconds = 0.0;
+  engine::vec2 point{0.0f};
+  engine::Key key = engine::Key::Unknown;
+  std::string file;
+  int line = 0;
+};
+
+struct ScriptParse {
+  std::vector<ScriptCommand> commands;
+  std::string error;  // "line N: ..." for the first bad line
+};
+
+// Commands, one a line; '#' starts a comment:
+//   frames N | seconds S | press X Y | move X Y | release | key K | pause | resume | quit | dump FILE
+ScriptParse ParseScript(const std::string& text);
+
+}  // namespace app

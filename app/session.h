@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/command_line.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+// One run of the game: the world, the game started in it, and what the app does on pause,
+// quit and dump whichever loop drives it.
+class Session {
+ public:
+  explicit Session(const Options& options);
+  ~Session();
+
+  engine::World& world() { return *world_; }
+  bool Start();
+  void Pause(bool paused);
+  void Quit();
+  bool WriteDump(const std::string& file);
+
+ private:
+  void FlushStore();
+  Options options_;
+  std::unique_ptr<engine::World> world_;
+  bool quit_ = false;
+};
+
+}  // namespace app

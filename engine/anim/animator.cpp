@@ -1,0 +1,54 @@
+#include "engine/anim/animator.h"
+
+#include "engine/core/field_writer.h"
+
+namespace engine {
+
+Animator::Param& Animator::Slot(std::string_view name) {
+  for (Param& p : params_) {
+    if (p.name == name) return p;
+  }
+  params_.push_back(Param{std::string(name)});
+  return params_.back();
+}
+
+const Animator::Param* Animator::FindParam(std::string_view name) const {
+  for (const Param& p : params_) {
+    if (p.name == name) return &p;
+  }
+  return nullptr;
+}
+
+bool Animator::GetBool(std::string_view name) const {
+  const Param* p = FindParam(name);
+  return p && p->b;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+  const Param* p = FindParam(name);
+  return p ? p->f : 0.0f;
+}
+
+bool Animator::IsTriggerSet(std::string_view name) const {
+  const Param* p = FindParam(name);
+  return p && p->trigger;
+}
+
+bool Animator::ConsumeTrigger(std::string_view name) {
+  for (Param& p : params_) {
+    if (p.name == name && p.trigger) {
+      p.trigger = false;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Animator::DumpFields(FieldWriter& out) const {
+  for (const Param& p : params_) {
+    out.Bool(p.name, p.b);
+    if (p.f != 0.0f) out.Float(p.name + ".float", p.f);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#include "engine/core/camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/field_writer.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+mat4 Camera::ViewMatrix() const {
+  const Transform& t = transform();
+  // Left-handed view: +z into the screen.
+  return glm::lookAtLH(t.position(), t.position() + t.forward(), t.up());
+}
+
+mat4 Camera::ProjectionMatrix(float aspect) const {
+  return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+}
+
+mat4 Camera::ViewProjection(vec2 screenSize) const {
+  float aspect = screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f;
+  return ProjectionMatrix(aspect) * ViewMatrix();
+}
+
+vec3 Camera::WorldToScreenPoint(vec3 world, vec2 screenSize) const {
+  vec4 clip = ViewProjection(screenSize) * vec4(world, 1.0f);
+  float w = clip.w != 0.0f ? clip.w : 1e-6f;
+  vec3 ndc = vec3(clip) / w;
+  vec3 local = vec3(ViewMatrix() * vec4(world, 1.0f));
+  return {(ndc.x * 0.5f + 0.5f) * screenSize.x, (ndc.y * 0.5f + 0.5f) * screenSize.y, local.z};
+}
+
+Ray Camera::ScreenPointToRay(vec2 p, vec2 screenSize) const {
+  mat4 inverse = glm::inverse(ViewProjection(screenSize));
+  vec2 ndc{p.x / screenSize.x * 2.0f - 1.0f, p.y / screenSize.y * 2.0f - 1.0f};
+  vec4 nearPoint = inverse * vec4(ndc, -1.0f, 1.0f);
+  vec4 farPoint = inverse * vec4(ndc, 1.0f, 1.0f);
+  vec3 a = vec3(nearPoint) / nearPoint.w;
+  vec3 b = vec3(farPoint) / farPoint.w;
+  return {a, glm::normalize(b - a)};
+}
+
+void Camera::DumpFields(FieldWriter& out) const { out.Float("fieldOfView", fieldOfView); }
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct Ray {
+  vec3 origin{0.0f};
+  vec3 direction{0.0f, 0.0f, 1.0f};
+};
+
+// A perspective camera looking along its object's +z. Screen points are pixels from the bottom
+// left of the device screen. The renderer draws through the highest-depth enabled camera.
+class Camera final : public Component {
+ public:
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float nearClip = 0.3f;
+  float farClip = 1000.0f;
+  float depth = 0.0f;
+  vec4 clearColor{0.55f, 0.75f, 0.9f, 1.0f};
+
+  mat4 ViewMatrix() const;
+  mat4 ProjectionMatrix(float aspect) const;
+  mat4 ViewProjection(vec2 screenSize) const;
+
+  // x, y in pixels, z the distance along the view direction.
+  vec3 WorldToScreenPoint(vec3 world, vec2 screenSize) const;
+  Ray ScreenPointToRay(vec2 screenPoint, vec2 screenSize) const;
+
+  std::string TypeName() const override { return "Camera"; }
+  void DumpFields(FieldWriter& out) const override;
+};
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/inplace_function.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+class Collider;
+class FieldWriter;
+class GameObject;
+class Sequence;
+class Transform;
+class World;
+
+// Behaviour attached to a game object. The engine calls the virtual hooks in the order of each
+// class's ExecutionOrder (lower first), then in creation order.
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  World& world() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Delayed call by name, in game time; runs even if the object was deactivated meanwhile and
+  // dies with this component.
+  void Invoke(std::string_view name, float delaySeconds, Callback call);
+  void CancelInvoke(std::string_view name);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view name) const;
+
+  // Runs a coroutine owned by this component until its first wait; it stops when the component
+  // is destroyed or its object deactivated.
+  void StartSequence(Sequence sequence);
+  void StopAllSequences();
+
+  // Class name shown in dumps and logs.
+  virtual std::string TypeName() const;
+  // Fields worth showing in a scene dump.
+  virtual void DumpFields(FieldWriter&) const {}
+
+ protected:
+  Component() = default;
+
+  // Lower runs first in every pass; the default is 0.
+  virtual int ExecutionOrder() const { return 0; }
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+ private:
+  friend class World;
+  friend class GameObject;
+  friend class ComponentEvents;
+  friend struct LifecycleCalls;
+
+  GameObject* owner_ = nullptr;
+  std::uint64_t creation_ = 0;
+  int order_ = 0;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool destroying_ = false;
+};
+
+// The engine's way to call protected hooks (physics and other systems deliver events with it).
+class ComponentEvents {
+ public:
+  static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
+  static void TriggerStay(Component& c, Collider& other) { c.OnTriggerStay(other); }
+  static void TriggerExit(Component& c, Collider& other) { c.OnTriggerExit(other); }
+};
+
+}  // namespace engine
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+template <class T>
+T* Component::GetComponent() const {
+  return owner_->GetComponent<T>();
+}
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+class GameObject;
+
+// Position, rotation and scale of a game object relative to its parent, and its place among its
+// siblings. The world matrix is cached and recomputed only after this or an ancestor moved.
+class Transform final : public Object {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+
+  GameObject& gameObject() const { return *owner_; }
+
+  vec3 localPosition() const { return localPosition_; }
+  quat localRotation() const { return localRotation_; }
+  vec3 localScale() const { return localScale_; }
+  vec3 localEulerAngles() const { return math::ToEuler(localRotation_); }
+  void SetLocalPosition(vec3 p);
+  void SetLocalRotation(quat q);
+  void SetLocalScale(vec3 s);
+  void SetLocalEulerAngles(vec3 degrees) { SetLocalRotation(math::FromEuler(degrees)); }
+
+  vec3 position() const;
+  quat rotation() const;
+  vec3 eulerAngles() const { return math::ToEuler(rotation()); }
+  vec3 lossyScale() const;
+  void SetPosition(vec3 p);
+  void SetRotation(quat q);
+  void SetEulerAngles(vec3 degrees) { SetRotation(math::FromEuler(degrees)); }
+  void SetPositionAndRotation(vec3 p, quat q);
+
+  vec3 forward() const { return rotation() * math::kForward; }
+  vec3 right() const { return rotation() * math::kRight; }
+  vec3 up() const { return rotation() * math::kUp; }
+
+  const mat4& localToWorldMatrix() const;
+  mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  vec3 TransformPoint(vec3 local) const;
+  vec3 InverseTransformPoint(vec3 world) const;
+  vec3 TransformDirection(vec3 local) const { return rotation() * local; }
+  vec3 InverseTransformDirection(vec3 world) const { return glm::inverse(rotation()) * world; }
+  void LookAt(vec3 worldTarget, vec3 up = math::kUp);
+  void Translate(vec3 worldDelta) { SetPosition(position() + worldDelta); }
+
+  // Hierarchy. With worldPositionStays the object keeps its world pose; otherwise its local
+  // values are kept under the new parent. A null parent makes it a root.
+  Transform* parent() const { return parent_; }
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;  // null (not a crash) when out of range
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  // A direct child by name, or a path of names separated by '/'.
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform& ancestor) const;  // true for itself too
+  Transform& root();
+
+ private:
+  friend class GameObject;
+  friend class World;
+
+  void MarkDirty();
+  void DetachFromParent();
+  std::vector<Transform*>& SiblingList();
+
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  vec3 localPosition_{0.0f};
+  quat localRotation_ = math::Identity();
+  vec3 localScale_{1.0f};
+  mutable mat4 world_{1.0f};
+  mutable bool dirty_ = true;
+};
+
+}  // namespace engine

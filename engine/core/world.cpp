@@ -1,0 +1,426 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+namespace {
+bool RunsBefore(const Component* a, const Component* b);
+}  // namespace
+
+// Friend access to the lifecycle hooks, kept in one place.
+struct LifecycleCalls {
+  static int Order(Component& c) { return c.ExecutionOrder(); }
+  static void Awake(Component& c) { c.Awake(); }
+  static void OnEnable(Component& c) { c.OnEnable(); }
+  static void Start(Component& c) { c.Start(); }
+  static void FixedUpdate(Component& c) { c.FixedUpdate(); }
+  static void Update(Component& c) { c.Update(); }
+  static void LateUpdate(Component& c) { c.LateUpdate(); }
+  static void OnDisable(Component& c) { c.OnDisable(); }
+  static void OnDestroy(Component& c) { c.OnDestroy(); }
+  static void Pause(Component& c, bool paused) { c.OnApplicationPause(paused); }
+  static void Quit(Component& c, bool) { c.OnApplicationQuit(); }
+  static std::uint64_t Creation(const Component& c) { return c.creation_; }
+  static int OrderValue(const Component& c) { return c.order_; }
+};
+
+namespace {
+bool RunsBefore(const Component* a, const Component* b) {
+  int oa = LifecycleCalls::OrderValue(*a);
+  int ob = LifecycleCalls::OrderValue(*b);
+  return oa != ob ? oa < ob : LifecycleCalls::Creation(*a) < LifecycleCalls::Creation(*b);
+}
+}  // namespace
+
+World::World()
+    : haptics_(std::make_unique<RecordingHaptics>()),
+      analytics_(std::make_unique<LocalAnalytics>()),
+      device_(std::make_unique<FixedDevice>()),
+      screenshots_(std::make_unique<NoScreenshots>()) {
+  objects_.reserve(1024);
+  ordered_.reserve(2048);
+  incoming_.reserve(256);
+  pendingStart_.reserve(256);
+  pendingDestroy_.reserve(256);
+}
+
+World::~World() {
+  // Components still get OnDisable/OnDestroy, while every service they may use is alive.
+  while (!roots_.empty()) {
+    DestroyNow(roots_.back()->gameObject());
+    RunEndOfFrameDestroys();
+  }
+  systems_.clear();
+}
+
+// --- objects --------------------------------------------------------------------------------
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+  auto object = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject* raw = object.get();
+  raw->underConstruction_ = building_ > 0;
+  objects_.push_back(std::move(object));
+  roots_.push_back(&raw->transform_);
+  if (building_ > 0) constructing_.push_back(raw);
+  if (parent) raw->transform_.SetParent(parent, false);
+  return raw;
+}
+
+GameObject* World::Build(std::string_view templateName, Transform* parent) {
+  const Templates::Entry* entry = templates_.Find(templateName);
+  if (!entry) {
+    log_.Error("No template named '" + std::string(templateName) + "'");
+    return nullptr;
+  }
+  ++building_;
+  GameObject* root = entry->builder(*this);
+  --building_;
+  if (!root) return nullptr;
+  if (!entry->active) root->activeSelf_ = false;
+  if (parent) {
+    root->transform_.SetParent(parent, false);
+  } else {
+    OnActiveChanged(*root);
+  }
+  return root;
+}
+
+void World::FinishBuild() {
+  if (building_ > 0) return;  // the outermost build wakes the whole tree
+  std::vector<Component*> awake;
+  for (GameObject* o : constructing_) {
+    o->underConstruction_ = false;
+    if (!o->activeInHierarchy_) continue;
+    for (auto& c : o->components_) awake.push_back(c.get());
+  }
+  constructing_.clear();
+  RunAwakeAndEnable(awake);
+}
+
+GameObject* World::Instantiate(std::string_view templateName, Transform* parent) {
+  GameObject* root = Build(templateName, parent);
+  FinishBuild();
+  return root;
+}
+
+GameObject* World::Instantiate(std::string_view templateName, vec3 position, quat rotation, Transform* parent) {
+  // Placed before its components wake, as they may read their position.
+  ++building_;
+  GameObject* root = Build(templateName, parent);
+  if (root) root->transform_.SetPositionAndRotation(position, rotation);
+  --building_;
+  FinishBuild();
+  return root;
+}
+
+void World::RunAwakeAndEnable(std::vector<Component*>& components) {
+  std::stable_sort(components.begin(), components.end(), RunsBefore);
+  std::vector<Ref<Component>> refs(components.begin(), components.end());
+  for (auto& r : refs) {
+    if (Component* c = r.get(); c && c->owner_->activeInHierarchy_) Awake(*c);
+  }
+  for (auto& r : refs) {
+    if (Component* c = r.get(); c && c->enabled_ && c->owner_->activeInHierarchy_) Enable(*c);
+  }
+}
+
+void World::Destroy(GameObject* object, float delaySeconds) {
+  if (!object || !object->alive()) return;
+  object->destroyScheduled_ = true;
+  pendingDestroy_.push_back({Ref<GameObject>(object), {}, time_.time + std::max(0.0f, delaySeconds)});
+}
+
+void World::Destroy(Component* component) {
+  if (!component || !component->alive()) return;
+  pendingDestroy_.push_back({{}, Ref<Component>(component), time_.time});
+}
+
+GameObject* World::Find(std::string_view name) const {
+  std::deque<Transform*> queue(roots_.begin(), roots_.end());
+  while (!queue.empty()) {
+    Transform* t = queue.front();
+    queue.pop_front();
+    GameObject& o = t->gameObject();
+    if (!o.activeInHierarchy_) continue;
+    if (o.name_ == name) return &o;
+    queue.insert(queue.end(), t->children_.begin(), t->children_.end());
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> World::FindWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (const auto& o : objects_) {
+    if (o->activeInHierarchy_ && o->tag_ == tag && o->alive()) out.push_back(o.get());
+  }
+  return out;
+}
+
+// --- lifecycle ------------------------------------------------------------------------------
+
+void World::OnComponentAdded(Component& c) {
+  c.creation_ = nextCreation_++;
+  c.order_ = LifecycleCalls::Order(c);
+  incoming_.push_back(&c);
+  if (!c.owner_->underConstruction_ && c.owner_->activeInHierarchy_) {
+    Awake(c);
+    if (c.enabled_ && c.owner_->activeInHierarchy_) Enable(c);
+  }
+}
+
+void World::Awake(Component& c) {
+  if (c.awoken_ || c.destroying_) return;
+  c.awoken_ = true;
+  pendingStart_.push_back(Ref<Component>(c));
+  LifecycleCalls::Awake(c);
+}
+
+void World::Enable(Component& c) {
+  if (c.enabledCalled_ || c.destroying_) return;
+  c.enabledCalled_ = true;
+  LifecycleCalls::OnEnable(c);
+}
+
+void World::Disable(Component& c) {
+  if (!c.enabledCalled_) return;
+  c.enabledCalled_ = false;
+  LifecycleCalls::OnDisable(c);
+}
+
+void World::PropagateActive(GameObject& object, bool parentActive, std::vector<Component*>& enabled,
+                            std::vector<Component*>& disabled) {
+  bool now = parentActive && object.activeSelf_;
+  if (now == object.activeInHierarchy_) return;
+  object.activeInHierarchy_ = now;
+  if (!object.underConstruction_) {
+    for (auto& c : object.components_) (now ? enabled : disabled).push_back(c.get());
+  }
+  for (Transform* child : object.transform_.children_) PropagateActive(child->gameObject(), now, enabled, disabled);
+}
+
+void World::OnActiveChanged(GameObject& object) {
+  Transform* parent = object.transform_.parent_;
+  bool parentActive = !parent || parent->gameObject().activeInHierarchy_;
+  std::vector<Component*> enabled;
+  std::vector<Component*> disabled;
+  PropagateActive(object, parentActive, enabled, disabled);
+  if (disabled.empty() && enabled.empty()) return;
+  std::stable_sort(disabled.begin(), disabled.end(), RunsBefore);
+  std::stable_sort(enabled.begin(), enabled.end(), RunsBefore);
+  std::vector<Ref<Component>> off(disabled.begin(), disabled.end());
+  std::vector<Ref<Component>> on(enabled.begin(), enabled.end());
+  for (auto& r : off) {
+    Component* c = r.get();
+    if (!c || c->owner_->activeInHierarchy_) continue;
+    // Sequences stop with their object; delayed calls carry on.
+    sequences_.StopAll(*c);
+    Disable(*c);
+  }
+  for (auto& r : on) {
+    Component* c = r.get();
+    if (!c || !c->owner_->activeInHierarchy_) continue;
+    Awake(*c);
+    if (c->enabled_ && c->owner_->activeInHierarchy_) Enable(*c);
+  }
+}
+
+void World::OnEnabledChanged(Component& c) {
+  if (c.destroying_ || c.owner_->underConstruction_ || !c.owner_->activeInHierarchy_) return;
+  if (c.enabled_) {
+    Awake(c);
+    Enable(c);
+  } else {
+    Disable(c);
+  }
+}
+
+void World::MergePending() {
+  if (incoming_.empty()) return;
+  std::erase_if(incoming_, [](Component* c) { return c->destroying_; });
+  std::stable_sort(incoming_.begin(), incoming_.end(), RunsBefore);
+  std::size_t middle = ordered_.size();
+  ordered_.insert(ordered_.end(), incoming_.begin(), incoming_.end());
+  incoming_.clear();
+  // Most new components sort after everything there is: merge only when they do not.
+  if (middle > 0 && middle < ordered_.size() && RunsBefore(ordered_[middle], ordered_[middle - 1])) {
+    std::inplace_merge(ordered_.begin(), ordered_.begin() + static_cast<std::ptrdiff_t>(middle), ordered_.end(),
+                       RunsBefore);
+  }
+}
+
+void World::RunPendingStarts() {
+  MergePending();
+  if (pendingStart_.empty()) return;
+  std::stable_sort(pendingStart_.begin(), pendingStart_.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+    if (!a || !b) return static_cast<bool>(a) && !b;
+    return RunsBefore(a.get(), b.get());
+  });
+  // Starts may add components; those start in this same sweep.
+  for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i].get();
+    if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    LifecycleCalls::Start(*c);
+  }
+  std::erase_if(pendingStart_, [](const Ref<Component>& r) { return !r || r->started_; });
+  MergePending();
+}
+
+template <class Fn>
+void World::ForEachStarted(Fn&& fn) {
+  const std::size_t count = ordered_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = ordered_[i];
+    if (c->started_ && c->enabled_ && !c->destroying_ && c->owner_->activeInHierarchy_) fn(*c);
+  }
+}
+
+// --- the frame ------------------------------------------------------------------------------
+
+void World::FixedStep() {
+  RunPendingStarts();
+  ForEachStarted(LifecycleCalls::FixedUpdate);
+  for (auto& s : systems_) s->FixedStep(*this);
+}
+
+void World::Step(float realDelta) {
+  float unscaled = std::clamp(realDelta, 0.0f, time_.maximumDeltaTime);
+  float scaled = unscaled * std::max(0.0f, time_.timeScale);
+  time_.unscaledDeltaTime = unscaled;
+  time_.unscaledTime += unscaled;
+  ++time_.frameCount;
+
+  input_.BeginFrame();
+
+  int steps = clock_.Advance(scaled, time_.fixedDeltaTime);
+  for (int i = 0; i < steps; ++i) {
+    clock_.CountStep();
+    ++time_.fixedStepCount;
+    time_.fixedTime = clock_.StepTime(time_.fixedDeltaTime);
+    time_.time = time_.fixedTime;  // inside a fixed step the game reads the step's time
+    time_.deltaTime = time_.fixedDeltaTime;
+    time_.inFixedStep = true;
+    FixedStep();
+    time_.inFixedStep = false;
+  }
+
+  time_.time = clock_.gameTime();
+  time_.deltaTime = scaled;
+  RunPendingStarts();
+  ForEachStarted(LifecycleCalls::Update);
+
+  scheduler_.RunDue(time_.time);
+  sequences_.ResumeDue(time_.time, time_.frameCount);
+  tweens_.Update(scaled);
+
+  RunPendingStarts();
+  ForEachStarted(LifecycleCalls::LateUpdate);
+
+  for (auto& s : systems_) s->LateFrame(*this);
+  for (auto& s : systems_) s->EndOfFrame(*this);
+  RunEndOfFrameDestroys();
+}
+
+void World::ForEachActiveComponent(void (*call)(Component&, bool), bool arg) {
+  MergePending();
+  std::vector<Ref<Component>> targets;
+  for (Component* c : ordered_) {
+    if (c->awoken_ && c->isActiveAndEnabled()) targets.emplace_back(c);
+  }
+  for (auto& r : targets) {
+    if (Component* c = r.get()) call(*c, arg);
+  }
+}
+
+void World::SetPaused(bool paused) { ForEachActiveComponent(LifecycleCalls::Pause, paused); }
+
+void World::Quit() {
+  quitRequested_ = true;
+  if (quitSent_) return;
+  quitSent_ = true;
+  ForEachActiveComponent(LifecycleCalls::Quit, false);
+}
+
+// --- destruction ----------------------------------------------------------------------------
+
+void World::CollectTree(GameObject& root, std::vector<GameObject*>& out) {
+  out.push_back(&root);
+  for (Transform* child : root.transform_.children_) CollectTree(child->gameObject(), out);
+}
+
+void World::TearDownComponent(Component& c) {
+  if (c.destroying_) return;
+  c.destroying_ = true;
+  sequences_.StopAll(c);
+  Disable(c);
+}
+
+void World::DestroyNow(GameObject& object) {
+  std::vector<GameObject*> tree;
+  CollectTree(object, tree);
+  for (GameObject* o : tree) {
+    o->destroyScheduled_ = true;
+    for (auto& c : o->components_) TearDownComponent(*c);
+  }
+  for (GameObject* o : tree) {
+    for (auto& c : o->components_) {
+      if (c->awoken_) LifecycleCalls::OnDestroy(*c);
+      scheduler_.Cancel(*c, {});
+    }
+  }
+  // From here on every Ref to the tree reads null.
+  for (GameObject* o : tree) {
+    for (auto& c : o->components_) c->Kill();
+    o->transform_.Kill();
+    o->Kill();
+  }
+  object.transform_.DetachFromParent();
+  dying_.insert(dying_.end(), tree.begin(), tree.end());
+}
+
+void World::RunEndOfFrameDestroys() {
+  constexpr double kTolerance = 1e-9;
+  // Destroy handlers may destroy more; keep going until nothing due is left.
+  while (true) {
+    std::vector<PendingDestroy> due;
+    std::size_t kept = 0;
+    for (auto& p : pendingDestroy_) {
+      if (p.due <= time_.time + kTolerance) {
+        due.push_back(std::move(p));
+      } else {
+        pendingDestroy_[kept++] = std::move(p);
+      }
+    }
+    pendingDestroy_.erase(pendingDestroy_.begin() + static_cast<std::ptrdiff_t>(kept), pendingDestroy_.end());
+    if (due.empty()) break;
+    for (auto& p : due) {
+      if (GameObject* o = p.object.get()) {
+        DestroyNow(*o);
+      } else if (Component* c = p.component.get()) {
+        TearDownComponent(*c);
+        if (c->awoken_) LifecycleCalls::OnDestroy(*c);
+        scheduler_.Cancel(*c, {});
+        c->Kill();
+        dyingComponents_.push_back(c);
+      }
+    }
+  }
+  if (dying_.empty() && dyingComponents_.empty()) return;
+
+  std::erase_if(ordered_, [](Component* c) { return c->destroying_ && !c->alive(); });
+  std::erase_if(incoming_, [](Component* c) { return c->destroying_ && !c->alive(); });
+  for (Component* c : dyingComponents_) {
+    auto& list = c->owner_->components_;
+    list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+  }
+  dyingComponents_.clear();
+  for (GameObject* o : dying_) o->destroyed_ = true;
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+  dying_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace game {
+
+// Everything the game needs from the app before its first frame.
+struct GameSetup {
+  std::string dataDir;  // <data>: the store lives here, the save record under persistent/
+};
+
+// Resets the class-wide state, installs the store and data folders into the world, registers
+// every template and builds the start-up object. Returns it, or null when the start failed (the
+// reason is in the log).
+engine::GameObject* StartGame(engine::World& world, const GameSetup& setup);
+
+}  // namespace game

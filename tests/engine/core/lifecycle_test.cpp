@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/core/probe.h"
+#include "tests/support/world_steps.h"
+
+using engine::GameObject;
+using engine::World;
+using probe::Hook;
+using probe::Journal;
+using probe::Of;
+using testing_support::StepFrames;
+
+namespace {
+
+TEST(Lifecycle, EveryPassRunsLowerOrderFirstThenCreationOrder) {
+  World world;
+  Journal j;
+  world.templates().Register("Tree", [&j](World& w) {
+    GameObject* root = w.CreateObject("root");
+    root->AddComponent<probe::Probe<0>>(&j, "plainA");
+    root->AddComponent<probe::Probe<-1>>(&j, "early");
+    GameObject* child = w.CreateObject("child", &root->transform());
+    child->AddComponent<probe::Probe<-100>>(&j, "first");
+    child->AddComponent<probe::Probe<0>>(&j, "plainB");
+    return root;
+  });
+  world.Instantiate("Tree");
+  StepFrames(world, 3);
+
+  const Journal expected{"first", "early", "plainA", "plainB"};
+  for (const char* hook : {"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate"}) {
+    Journal calls = Hook(j, hook);
+    ASSERT_GE(calls.size(), 4u) << hook;
+    EXPECT_EQ(Journal(calls.begin(), calls.begin() + 4), expected) << hook;
+  }
+}
+
+TEST(Lifecycle, TemplateTreeIsCompleteBeforeAnyAwake) {
+  World world;
+  int childrenSeenInAwake = -1;
+  struct CountChildren : engine::Component {
+    int* out;
+    explicit CountChildren(int* o) : out(o) {}
+    void Awake() override { *out = transform().childCount(); }
+  };
+  world.templates().Register("Parent", [&](World& w) {
+    GameObject* root = w.CreateObject("root");
+    root->AddComponent<CountChildren>(&childrenSeenInAwake);
+    w.CreateObject("a", &root->transform());
+    w.CreateObject("b", &root->transform());
+    return root;
+  });
+  world.Instantiate("Parent");
+  EXPECT_EQ(childrenSeenInAwake, 2);
+}
+
+TEST(Lifecycle, InactiveTemplateDefersAwakeUntilFirstActivation) {
+  World world;
+  Journal j;
+  world.templates().Register(
+      "Sleeper",
+      [&j](World& w) {
+        GameObject* root = w.CreateObject("sleeper");
+        root->AddComponent<probe::Probe<0>>(&j, "p");
+        return root;
+      },
+      /*active=*/false);
+  GameObject* o = world.Instantiate("Sleeper");
+  ASSERT_NE(o, nullptr);
+  EXPECT_FALSE(o->activeSelf());
+  StepFrames(world, 2);
+  EXPECT_TRUE(j.empty());
+
+  o->SetActive(true);
+  EXPECT_EQ(Of(j, "p"), (Journal{"Awake", "OnEnable"}));
+  o->SetActive(false);
+  o->SetActive(true);
+  EXPECT_EQ(Of(j, "p"), (Journal{"Awake", "OnEnable", "OnDisable", "OnEnable"})) << "Awake runs once";
+}
+
+TEST(Lifecycle, StartRunsBeforeTheFirstFixedStep) {
+  World world;
+  Journal j;
+  GameObject* o = world.CreateObject("o");
+  o->AddComponent<probe::Probe<0>>(&j, "p");
+  world.Step(0.05f);  // two fixed steps in this frame
+  Journal calls = Of(j, "p");
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_EQ(calls[2], "Start");
+  EXPECT_EQ(calls[3], "FixedUpdate");
+}
+
+TEST(Lifecycle, ComponentMadeDuringUpdateStartsBeforeTheFrameEnds) {
+  World world;
+  Journal j;
+  struct Spawner : engine::Component {
+    Journal* j;
+    bool done = false;
+    explicit Spawner(Journal* jj) : j(jj) {}
+    void Update() override {
+      if (done) return;
+      done = true;
+      GameObject* o = world().CreateObject("late");
+      o->AddComponent<probe::Probe<0>>(j, "late");
+    }
+  };
+  world.CreateObject("s")->AddComponent<Spawner>(&j);
+  world.Step(0.001f);
+  EXPECT_EQ(Of(j, "late"), (Journal{"Awake", "OnEnable", "Start", "LateUpdate"}));
+}
+
+TEST(Lifecycle, DisabledComponentGetsNoFrameCallsAndStartsWhenEnabled) {
+  World world;
+  Journal j;
+  GameObject* o = world.CreateObject("o");
+  auto* p = o->AddComponent<probe::Probe<0>>(&j, "p");
+  p->SetEnabled(false);
+  StepFrames(world, 2);
+  EXPECT_EQ(Of(j, "p"), (Journal{"Awake", "OnEnable", "OnDisable"}));
+  j.clear();
+  p->SetEnabled(true);
+  world.Step(0.001f);
+  EXPECT_EQ(Of(j, "p"), (Journal{"OnEnable", "Start", "Update", "LateUpdate"}));
+}
+
+TEST(Lifecycle, ReparentingUnderAnInactiveParentDisables) {
+  World world;
+  Journal j;
+  GameObject* parent = world.CreateObject("parent");
+  parent->SetActive(false);
+  GameObject* child = world.CreateObject("child");
+  child->AddComponent<probe::Probe<0>>(&j, "c");
+  child->transform().SetParent(&parent->transform());
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_EQ(Of(j, "c"), (Journal{"Awake", "OnEnable", "OnDisable"}));
+}
+
+TEST(Lifecycle, PauseAndQuitReachActiveComponents) {
+  World world;
+  struct Listener : engine::Component {
+    std::vector<std::string> seen;
+    void OnApplicationPause(bool paused) override { seen.push_back(paused ? "pause" : "resume"); }
+    void OnApplicationQuit() override { seen.push_back("quit"); }
+  };
+  auto* on = world.CreateObject("on")->AddComponent<Listener>();
+  GameObject* offObject = world.CreateObject("off");
+  auto* off = offObject->AddComponent<Listener>();
+  offObject->SetActive(false);
+  world.Step(0.01f);
+  world.SetPaused(true);
+  world.SetPaused(false);
+  world.Quit();
+  world.Quit();
+  EXPECT_EQ(on->seen, (std::vector<std::string>{"pause", "resume", "quit"}));
+  EXPECT_TRUE(off->seen.empty());
+}
+
+}  // namespace

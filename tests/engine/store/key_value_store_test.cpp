@@ -1,0 +1,234 @@
+#include "engine/store/key_value_store.h"
+
+#include <climits>
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/store/temp_folder.h"
+
+namespace engine {
+namespace {
+
+using store_test::ReadBytes;
+using store_test::TempFolder;
+using store_test::WriteBytes;
+
+class StoreKeyValue : public ::testing::Test {
+ protected:
+  // A new store object on the same file, as after a restart.
+  KeyValueStore Reopen() {
+    KeyValueStore store(file, log);
+    store.Load();
+    return store;
+  }
+
+  TempFolder folder;
+  std::filesystem::path file = folder / "prefs.json";
+  Log log;
+};
+
+TEST_F(StoreKeyValue, ValuesAndTheirTypesSurviveARestart) {
+  {
+    KeyValueStore store = Reopen();
+    store.SetInt("Coin", 300);
+    store.SetInt("Low", INT_MIN);
+    store.SetInt("High", INT_MAX);
+    store.SetFloat("Ratio", 0.1f);
+    store.SetFloat("Whole", 2.0f);  // must come back as a float, not as the int 2
+    store.SetString("Name", "Ann \"the\" shopkeeper");
+    ASSERT_TRUE(store.Save());
+  }
+  KeyValueStore store = Reopen();
+  EXPECT_EQ(store.GetInt("Coin"), 300);
+  EXPECT_EQ(store.GetInt("Low"), INT_MIN);
+  EXPECT_EQ(store.GetInt("High"), INT_MAX);
+  EXPECT_EQ(store.GetFloat("Ratio"), 0.1f);
+  EXPECT_EQ(store.GetFloat("Whole", -1.0f), 2.0f);
+  EXPECT_EQ(store.GetInt("Whole", -1), -1);
+  EXPECT_EQ(store.GetString("Name"), "Ann \"the\" shopkeeper");
+  EXPECT_FALSE(store.Dirty());
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(StoreKeyValue, FileIsSortedReadableJson) {
+  KeyValueStore store(file, log);
+  store.SetInt("Coin", 300);
+  store.SetFloat("Ratio", 0.5f);
+  store.SetFloat("Whole", 2.0f);
+  store.SetString("Name", "x");
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(ReadBytes(file),
+            "{\n"
+            "    \"Coin\": 300,\n"
+            "    \"Name\": \"x\",\n"
+            "    \"Ratio\": 0.5,\n"
+            "    \"Whole\": 2.0\n"
+            "}\n");
+}
+
+TEST_F(StoreKeyValue, ReadingAsAnotherTypeGivesTheDefault) {
+  KeyValueStore store(log);  // in memory
+  store.SetInt("Coin", 3);
+  store.SetFloat("Ratio", 0.5f);
+  store.SetString("Name", "n");
+  EXPECT_EQ(store.GetFloat("Coin", -1.0f), -1.0f);
+  EXPECT_EQ(store.GetString("Coin", "d"), "d");
+  EXPECT_EQ(store.GetInt("Ratio", -1), -1);
+  EXPECT_EQ(store.GetInt("Name", -1), -1);
+  EXPECT_EQ(store.GetInt("Absent", 7), 7);
+  EXPECT_FALSE(store.HasKey("Absent"));  // reading with a default stores nothing
+  EXPECT_EQ(store.GetInt("Absent"), 0);
+  EXPECT_EQ(store.GetString("Absent"), "");
+
+  store.SetString("Coin", "now text");  // a new value replaces the type too
+  EXPECT_EQ(store.GetInt("Coin", -1), -1);
+  EXPECT_EQ(store.GetString("Coin"), "now text");
+  EXPECT_TRUE(store.Save());
+}
+
+TEST_F(StoreKeyValue, UnsavedChangesAreLostOnACrashAndKeptAfterASave) {
+  KeyValueStore store = Reopen();
+  store.SetInt("Coin", 5);
+  ASSERT_TRUE(store.Save());
+  store.SetInt("Coin", 9);
+  store.SetString("Late", "x");
+  EXPECT_TRUE(store.Dirty());
+  EXPECT_EQ(store.GetInt("Coin"), 9);  // the running game sees its own change
+
+  KeyValueStore afterCrash = Reopen();
+  EXPECT_EQ(afterCrash.GetInt("Coin"), 5);
+  EXPECT_FALSE(afterCrash.HasKey("Late"));
+
+  ASSERT_TRUE(store.Save());
+  KeyValueStore afterSave = Reopen();
+  EXPECT_EQ(afterSave.GetInt("Coin"), 9);
+  EXPECT_EQ(afterSave.GetString("Late"), "x");
+}
+
+TEST_F(StoreKeyValue, MissingFileStartsEmptyAndSilently) {
+  KeyValueStore store(file, log);
+  EXPECT_TRUE(store.Load());
+  EXPECT_FALSE(store.HasKey("Coin"));
+  EXPECT_TRUE(store.Save());  // nothing changed: nothing written
+  EXPECT_TRUE(folder.Names().empty());
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(StoreKeyValue, UnusableFileStartsEmptyAndIsKeptAside) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"truncated", "{\n    \"Coin\": 300,\n    \"Na"},
+      {"garbage", std::string("\x7f" "ELF\0\x01\x02", 7)},
+      {"empty", ""},
+      {"top level is an array", "[1, 2]"},
+      {"boolean value", "{\"Coin\": 3, \"On\": true}"},
+      {"nested object", "{\"Coin\": {\"a\": 1}}"},
+      {"int out of range", "{\"Coin\": 4294967296}"},
+      {"float out of range", "{\"Ratio\": 1e300}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder caseFolder;
+    auto caseFile = caseFolder / "prefs.json";
+    WriteBytes(caseFile, c.bytes);
+    WriteBytes(caseFolder / "prefs.json.bad", "an older bad file");
+    Log caseLog;
+    KeyValueStore store(caseFile, caseLog);
+    EXPECT_FALSE(store.Load());
+    EXPECT_FALSE(store.HasKey("Coin"));
+    EXPECT_EQ(caseFolder.Names(), std::set<std::string>{"prefs.json.bad"});
+    EXPECT_EQ(ReadBytes(caseFolder / "prefs.json.bad"), c.bytes);
+    ASSERT_EQ(caseLog.Lines().size(), 1u);
+    EXPECT_EQ(caseLog.Lines()[0].level, LogLevel::Warning);
+    EXPECT_NE(caseLog.Lines()[0].text.find(caseFile.string()), std::string::npos) << caseLog.Lines()[0].text;
+
+    // The game carries on: new values save and load normally.
+    store.SetInt("Coin", 1);
+    ASSERT_TRUE(store.Save());
+    KeyValueStore reopened(caseFile, caseLog);
+    EXPECT_TRUE(reopened.Load());
+    EXPECT_EQ(reopened.GetInt("Coin"), 1);
+    EXPECT_EQ(caseLog.Lines().size(), 1u);
+  }
+}
+
+TEST_F(StoreKeyValue, BadFileMessageSaysWhatWasWrong) {
+  WriteBytes(file, "{\"Coin\": 3, \"On\": true}");
+  KeyValueStore store(file, log);
+  store.Load();
+  ASSERT_EQ(log.Lines().size(), 1u);
+  const std::string& line = log.Lines()[0].text;
+  EXPECT_NE(line.find("\"On\""), std::string::npos) << line;
+  EXPECT_NE(line.find("boolean"), std::string::npos) << line;
+  EXPECT_NE(line.find("prefs.json.bad"), std::string::npos) << line;
+}
+
+TEST_F(StoreKeyValue, DeleteKeyAndDeleteAllReachTheFile) {
+  KeyValueStore store = Reopen();
+  store.SetInt("Coin", 1);
+  store.SetInt("Level", 2);
+  store.SetString("StartMoney0", "x");
+  ASSERT_TRUE(store.Save());
+  store.DeleteKey("Coin");
+  store.DeleteKey("NeverThere");
+  EXPECT_FALSE(store.HasKey("Coin"));
+  EXPECT_TRUE(store.HasKey("Level"));
+  ASSERT_TRUE(store.Save());
+  {
+    KeyValueStore reopened = Reopen();
+    EXPECT_FALSE(reopened.HasKey("Coin"));
+    EXPECT_EQ(reopened.GetInt("Level"), 2);
+    EXPECT_EQ(reopened.GetString("StartMoney0"), "x");
+  }
+  // The next-level step: wipe everything, write the level back.
+  store.DeleteAll();
+  EXPECT_FALSE(store.HasKey("Level"));
+  store.SetInt("Level", 3);
+  ASSERT_TRUE(store.Save());
+  KeyValueStore reopened = Reopen();
+  EXPECT_EQ(reopened.GetInt("Level"), 3);
+  EXPECT_FALSE(reopened.HasKey("StartMoney0"));
+
+  store.DeleteAll();
+  ASSERT_TRUE(store.Save());
+  EXPECT_FALSE(Reopen().HasKey("Level"));
+}
+
+TEST_F(StoreKeyValue, FailedSaveIsLoggedAndRetriedLater) {
+  auto blocked = folder / "data";
+  WriteBytes(blocked, "a file where the folder should be");
+  KeyValueStore store(blocked / "prefs.json", log);
+  store.SetInt("Coin", 42);
+  bool saved = true;
+  EXPECT_NO_THROW(saved = store.Save());
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(store.Dirty());
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].text.find("prefs.json"), std::string::npos) << log.Lines()[0].text;
+
+  std::filesystem::remove(blocked);
+  std::filesystem::create_directory(blocked);
+  ASSERT_TRUE(store.Save());
+  EXPECT_FALSE(store.Dirty());
+  EXPECT_EQ(TempFolder::NamesIn(blocked), std::set<std::string>{"prefs.json"});  // no temporary file left
+  KeyValueStore reopened(blocked / "prefs.json", log);
+  EXPECT_TRUE(reopened.Load());
+  EXPECT_EQ(reopened.GetInt("Coin"), 42);
+}
+
+TEST_F(StoreKeyValue, NonFiniteFloatIsRefused) {
+  KeyValueStore store(file, log);
+  store.SetFloat("Ratio", 0.5f);
+  store.SetFloat("Ratio", std::numeric_limits<float>::quiet_NaN());
+  store.SetFloat("Other", std::numeric_limits<float>::infinity());
+  EXPECT_EQ(store.GetFloat("Ratio"), 0.5f);
+  EXPECT_FALSE(store.HasKey("Other"));
+  EXPECT_EQ(log.Lines().size(), 2u);
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(Reopen().GetFloat("Ratio"), 0.5f);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,205 @@
+#include "engine/store/record_file.h"
+
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/store/temp_folder.h"
+
+namespace engine {
+namespace {
+
+using store_test::ReadBytes;
+using store_test::TempFolder;
+using store_test::WriteBytes;
+
+struct Sample {
+  int count = 7;
+  int negative = -3;
+  float zero = 0.0f;
+  float half = 1.5f;
+  float tenth = 0.1f;
+  double precise = 0.1;
+  bool on = true;
+  std::vector<int> none;
+  std::vector<int> prices{4, 540};
+  std::vector<float> rates{0.25f, 1.0f};
+  std::vector<std::string> names{"a", "b \"c\""};
+  std::string title = "shop";
+  std::string blank;
+
+  template <class V>
+  void Fields(V& v) {
+    v("count", count);
+    v("negative", negative);
+    v("zero", zero);
+    v("half", half);
+    v("tenth", tenth);
+    v("precise", precise);
+    v("on", on);
+    v("none", none);
+    v("prices", prices);
+    v("rates", rates);
+    v("names", names);
+    v("title", title);
+    v("blank", blank);
+  }
+
+  bool operator==(const Sample&) const = default;
+};
+
+const char kSampleJson[] =
+    "{\n"
+    "    \"count\": 7,\n"
+    "    \"negative\": -3,\n"
+    "    \"zero\": 0.0,\n"
+    "    \"half\": 1.5,\n"
+    "    \"tenth\": 0.1,\n"
+    "    \"precise\": 0.1,\n"
+    "    \"on\": true,\n"
+    "    \"none\": [],\n"
+    "    \"prices\": [\n"
+    "        4,\n"
+    "        540\n"
+    "    ],\n"
+    "    \"rates\": [\n"
+    "        0.25,\n"
+    "        1.0\n"
+    "    ],\n"
+    "    \"names\": [\n"
+    "        \"a\",\n"
+    "        \"b \\\"c\\\"\"\n"
+    "    ],\n"
+    "    \"title\": \"shop\",\n"
+    "    \"blank\": \"\"\n"
+    "}";
+
+TEST(StoreRecord, WritesPrettyJsonInFieldOrder) {
+  Sample sample;
+  EXPECT_EQ(RecordToJson(sample), kSampleJson);
+}
+
+TEST(StoreRecord, RoundTripKeepsEveryValueExactly) {
+  Sample changed;
+  changed.count = INT_MIN;
+  changed.negative = INT_MAX;
+  changed.zero = -0.0f;
+  changed.half = 1e-7f;
+  changed.tenth = 123456.79f;
+  changed.precise = 1.0 / 3.0;
+  changed.on = false;
+  changed.none = {0, -1};
+  changed.prices.clear();
+  changed.rates = {0.3f, std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min()};
+  changed.names = {};
+  changed.title = "ünïcode\n\ttab";
+  changed.blank = "x";
+  std::string text = RecordToJson(changed);
+
+  Sample read;
+  RecordReadResult result = RecordFromJson(text, read);
+  ASSERT_TRUE(result.Ok()) << result.error;
+  EXPECT_EQ(read, changed);
+  EXPECT_TRUE(std::signbit(read.zero));
+  EXPECT_EQ(RecordToJson(read), text);  // two saves in a row give identical text
+}
+
+TEST(StoreRecord, MissingMembersKeepDefaultsAndUnknownOnesAreIgnored) {
+  Sample read;
+  RecordReadResult result =
+      RecordFromJson(R"({"count": 5, "unknown": [1, {"x": null}], "rates": [2], "half": 3})", read);
+  ASSERT_TRUE(result.Ok()) << result.error;
+  Sample expected;
+  expected.count = 5;
+  expected.rates = {2.0f};  // integers are fine where a float is wanted
+  expected.half = 3.0f;
+  EXPECT_EQ(read, expected);
+
+  Sample fromEmpty;
+  EXPECT_TRUE(RecordFromJson("{}", fromEmpty).Ok());
+  EXPECT_EQ(fromEmpty, Sample{});
+}
+
+TEST(StoreRecord, BadInputIsAnError) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* inError;  // a fragment the error must name
+  } cases[] = {
+      {"not JSON", "hello", "not valid JSON"},
+      {"empty text", "", "not valid JSON"},
+      {"truncated", std::string(kSampleJson).substr(0, 60), "not valid JSON"},
+      {"trailing garbage", "{} x", "not valid JSON"},
+      {"top-level array", "[1, 2]", "an array"},
+      {"top-level string", "\"count\"", "a string"},
+      {"string into int", R"({"count": "5"})", "\"count\""},
+      {"fraction into int", R"({"count": 1.5})", "found 1.5"},
+      {"fraction form into int", R"({"count": 2.0})", "\"count\""},
+      {"int above range", R"({"count": 2147483648})", "out of range"},
+      {"int below range", R"({"count": -2147483649})", "out of range"},
+      {"huge int", R"({"count": 99999999999999999999999})", "expected an integer"},
+      {"float out of range", R"({"half": 1e39})", "\"half\""},
+      {"null into float", R"({"half": null})", "null"},
+      {"number into bool", R"({"on": 1})", "\"on\""},
+      {"number into string", R"({"title": 3})", "\"title\""},
+      {"object into array", R"({"prices": {"a": 1}})", "an object"},
+      {"bad array element", R"({"prices": [1, "two"]})", "\"prices\"[1]"},
+      {"fraction in int array", R"({"prices": [1, 2.5]})", "\"prices\"[1]"},
+      {"number in string array", R"({"names": ["a", 2]})", "\"names\"[1]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sample read;
+    RecordReadResult result = RecordFromJson(c.text, read);
+    EXPECT_EQ(result.status, RecordStatus::Bad);
+    EXPECT_NE(result.error.find(c.inError), std::string::npos) << result.error;
+  }
+}
+
+TEST(StoreRecord, FileRoundTripAndItsStates) {
+  TempFolder folder;
+  auto file = folder / "normal0.json";
+  Sample sample;
+  Sample read;
+  EXPECT_EQ(ReadRecordFile(file, read).status, RecordStatus::Missing);
+
+  sample.prices = {0, 12};
+  std::string error;
+  ASSERT_TRUE(WriteRecordFile(file, sample, &error)) << error;
+  EXPECT_EQ(ReadBytes(file), RecordToJson(sample));
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"normal0.json"});
+  RecordReadResult result = ReadRecordFile(file, read);
+  ASSERT_TRUE(result.Ok()) << result.error;
+  EXPECT_EQ(read, sample);
+
+  WriteBytes(file, "{\"count\": ");
+  result = ReadRecordFile(file, read);
+  EXPECT_EQ(result.status, RecordStatus::Bad);
+  EXPECT_NE(result.error.find("normal0.json"), std::string::npos) << result.error;
+
+  EXPECT_EQ(ReadRecordFile(folder.Path(), read).status, RecordStatus::Bad);  // a folder, not a file
+}
+
+TEST(StoreRecord, NonFiniteValuesAreNotWritten) {
+  TempFolder folder;
+  auto file = folder / "normal0.json";
+  Sample good;
+  ASSERT_TRUE(WriteRecordFile(file, good, nullptr));
+  const std::string before = ReadBytes(file);
+
+  Sample nan;
+  nan.rates = {1.0f, std::numeric_limits<float>::quiet_NaN()};
+  Sample inf;
+  inf.precise = -std::numeric_limits<double>::infinity();
+  for (Sample* bad : {&nan, &inf}) {
+    std::string error;
+    EXPECT_FALSE(WriteRecordFile(file, *bad, &error));
+    EXPECT_NE(error.find(bad == &nan ? "\"rates\"" : "\"precise\""), std::string::npos) << error;
+    EXPECT_EQ(ReadBytes(file), before);
+  }
+}
+
+}  // namespace
+}  // namespace engine
