@@ -13,8 +13,8 @@ using testing_support::StepFrames;
 namespace {
 
 TEST(Destroy, HappensAtEndOfFrameThenRefsReadNull) {
+  Journal j;  // outlives the world, whose teardown still writes to it
   World world;
-  Journal j;
   GameObject* parent = world.CreateObject("parent");
   GameObject* child = world.CreateObject("child", &parent->transform());
   child->AddComponent<probe::Probe<0>>(&j, "c");
@@ -101,8 +101,8 @@ TEST(Destroy, OnDestroyMayDestroyOthersInTheSameFrame) {
 }
 
 TEST(Destroy, ComponentAloneLeavesItsObject) {
+  Journal j;  // outlives the world, whose teardown still writes to it
   World world;
-  Journal j;
   GameObject* o = world.CreateObject("o");
   auto* p = o->AddComponent<probe::Probe<0>>(&j, "p");
   world.Destroy(p);

@@ -13,8 +13,8 @@ using testing_support::StepFrames;
 namespace {
 
 TEST(Lifecycle, EveryPassRunsLowerOrderFirstThenCreationOrder) {
+  Journal j;  // outlives the world, whose teardown still writes to it
   World world;
-  Journal j;
   world.templates().Register("Tree", [&j](World& w) {
     GameObject* root = w.CreateObject("root");
     root->AddComponent<probe::Probe<0>>(&j, "plainA");
@@ -55,8 +55,8 @@ TEST(Lifecycle, TemplateTreeIsCompleteBeforeAnyAwake) {
 }
 
 TEST(Lifecycle, InactiveTemplateDefersAwakeUntilFirstActivation) {
+  Journal j;  // outlives the world, whose teardown still writes to it
   World world;
-  Journal j;
   world.templates().Register(
       "Sleeper",
       [&j](World& w) {
@@ -79,8 +79,8 @@ TEST(Lifecycle, InactiveTemplateDefersAwakeUntilFirstActivation) {
 }
 
 TEST(Lifecycle, StartRunsBeforeTheFirstFixedStep) {
+  Journal j;  // outlives the world, whose teardown still writes to it
   World world;
-  Journal j;
   GameObject* o = world.CreateObject("o");
   o->AddComponent<probe::Probe<0>>(&j, "p");
   world.Step(0.05f);  // two fixed steps in this frame
@@ -91,8 +91,8 @@ TEST(Lifecycle, StartRunsBeforeTheFirstFixedStep) {
 }
 
 TEST(Lifecycle, ComponentMadeDuringUpdateStartsBeforeTheFrameEnds) {
+  Journal j;  // outlives the world, whose teardown still writes to it
   World world;
-  Journal j;
   struct Spawner : engine::Component {
     Journal* j;
     bool done = false;
@@ -110,8 +110,8 @@ TEST(Lifecycle, ComponentMadeDuringUpdateStartsBeforeTheFrameEnds) {
 }
 
 TEST(Lifecycle, DisabledComponentGetsNoFrameCallsAndStartsWhenEnabled) {
+  Journal j;  // outlives the world, whose teardown still writes to it
   World world;
-  Journal j;
   GameObject* o = world.CreateObject("o");
   auto* p = o->AddComponent<probe::Probe<0>>(&j, "p");
   p->SetEnabled(false);
@@ -124,8 +124,8 @@ TEST(Lifecycle, DisabledComponentGetsNoFrameCallsAndStartsWhenEnabled) {
 }
 
 TEST(Lifecycle, ReparentingUnderAnInactiveParentDisables) {
+  Journal j;  // outlives the world, whose teardown still writes to it
   World world;
-  Journal j;
   GameObject* parent = world.CreateObject("parent");
   parent->SetActive(false);
   GameObject* child = world.CreateObject("child");
