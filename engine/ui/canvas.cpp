@@ -1,0 +1,43 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/field_writer.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/ui_registry.h"
+
+namespace engine {
+
+float Canvas::ScaleFactor(vec2 screenSize) const {
+  if (!isScreenSpace()) return 1.0f;
+  if (scaleMode == CanvasScaleMode::ConstantPixelSize || referenceResolution.x <= 0.0f ||
+      referenceResolution.y <= 0.0f) {
+    return scaleFactor > 0.0f ? scaleFactor : 1.0f;
+  }
+  float wide = screenSize.x / referenceResolution.x;
+  float high = screenSize.y / referenceResolution.y;
+  if (scaleMode == CanvasScaleMode::Shrink) return std::min(wide, high);
+  if (wide <= 0.0f || high <= 0.0f) return 0.0f;
+  float t = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  return std::exp2(std::log2(wide) * (1.0f - t) + std::log2(high) * t);
+}
+
+Canvas* Canvas::RootOf(const GameObject& object) {
+  Canvas* root = nullptr;
+  for (const Transform* t = &object.transform(); t; t = t->parent()) {
+    if (Canvas* c = t->gameObject().GetComponent<Canvas>()) root = c;
+  }
+  return root;
+}
+
+void Canvas::OnEnable() {
+  UiRegistry::Of(world()).AddCanvas(*this);
+}
+
+void Canvas::DumpFields(FieldWriter& out) const {
+  out.String("renderMode", isScreenSpace() ? "ScreenSpace" : "WorldSpace");
+  out.Int("sortingOrder", sortingOrder);
+}
+
+}  // namespace engine

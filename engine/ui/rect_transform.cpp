@@ -1,0 +1,103 @@
+#include "engine/ui/rect_transform.h"
+
+#include "engine/core/field_writer.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_layout.h"
+
+namespace engine {
+namespace {
+
+vec2 XY(vec3 v) {
+  return {v.x, v.y};
+}
+
+Rect ParentRect(const Transform& t, vec2 screenSize) {
+  return t.parent() ? UiLayout::RectOf(*t.parent(), screenSize) : Rect{};
+}
+
+}  // namespace
+
+vec2 RectTransform::AnchorReference(const Rect& parentRect) const {
+  return parentRect.min() + parentRect.size() * glm::mix(anchorMin, anchorMax, pivot);
+}
+
+Rect RectTransform::RectIn(const Rect& parentRect) const {
+  vec2 size = parentRect.size() * (anchorMax - anchorMin) + sizeDelta;
+  return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+vec2 RectTransform::EffectiveLocalPosition(const Rect& parentRect) const {
+  vec2 local = XY(transform().localPosition());
+  if (local != written_) return local;  // moved through its Transform since the last sync
+  return AnchorReference(parentRect) + anchoredPosition_;
+}
+
+void RectTransform::SyncTransform(const Rect& parentRect) {
+  Transform& t = transform();
+  vec3 local = t.localPosition();
+  if (XY(local) != written_) {
+    anchoredPosition_ = XY(local) - AnchorReference(parentRect);
+    written_ = XY(local);
+    return;
+  }
+  vec2 want = AnchorReference(parentRect) + anchoredPosition_;
+  if (want != XY(local)) t.SetLocalPosition({want, local.z});
+  written_ = want;
+}
+
+vec2 RectTransform::anchoredPosition() const {
+  vec2 local = XY(transform().localPosition());
+  if (local == written_) return anchoredPosition_;
+  return local - AnchorReference(ParentRect(transform(), UiLayout::ScreenSizeOf(world())));
+}
+
+void RectTransform::SetAnchoredPosition(vec2 p) {
+  anchoredPosition_ = p;
+  Transform& t = transform();
+  vec2 want = AnchorReference(ParentRect(t, UiLayout::ScreenSizeOf(world()))) + p;
+  t.SetLocalPosition({want, t.localPosition().z});
+  written_ = want;
+}
+
+void RectTransform::Stretch(float inset) {
+  anchorMin = vec2(0.0f);
+  anchorMax = vec2(1.0f);
+  sizeDelta = vec2(-2.0f * inset);
+  SetAnchoredPosition(vec2(0.0f));
+}
+
+Rect RectTransform::rect() const {
+  return UiLayout::RectOf(*this, UiLayout::ScreenSizeOf(world()));
+}
+
+std::array<vec3, 4> RectTransform::LocalCorners() const {
+  Rect r = rect();
+  return {vec3(r.x, r.y, 0.0f), vec3(r.x, r.y + r.height, 0.0f), vec3(r.x + r.width, r.y + r.height, 0.0f),
+          vec3(r.x + r.width, r.y, 0.0f)};
+}
+
+std::array<vec3, 4> RectTransform::WorldCorners() const {
+  std::array<vec3, 4> corners = LocalCorners();
+  mat4 m;
+  bool screen = false;
+  if (UiLayout::LocalToCanvasSpace(transform(), UiLayout::ScreenSizeOf(world()), m)) {
+    if (Canvas* c = Canvas::RootOf(gameObject())) screen = c->isScreenSpace();
+  } else {
+    m = transform().localToWorldMatrix();
+  }
+  for (vec3& c : corners) {
+    c = vec3(m * vec4(c, 1.0f));
+    if (screen) c.z = 0.0f;
+  }
+  return corners;
+}
+
+void RectTransform::DumpFields(FieldWriter& out) const {
+  vec2 p = anchoredPosition();
+  out.Vec3("anchoredPosition", vec3(p, 0.0f));
+  out.Vec3("sizeDelta", vec3(sizeDelta, 0.0f));
+}
+
+}  // namespace engine

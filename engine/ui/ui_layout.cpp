@@ -1,0 +1,356 @@
+#include "engine/ui/ui_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/camera.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_registry.h"
+
+namespace engine {
+
+struct UiLayout::Resolved {
+  const Canvas* canvas = nullptr;
+  mat4 toSpace{1.0f};  // local -> screen pixels (screen canvas) or world (world canvas)
+  Rect rect;
+};
+
+namespace {
+
+// Deeper UI trees than this are treated as outside any canvas.
+constexpr int kMaxDepth = 64;
+
+vec2 XY(vec3 v) {
+  return {v.x, v.y};
+}
+
+std::array<vec3, 4> CornersOf(const Rect& r) {
+  return {vec3(r.x, r.y, 0.0f), vec3(r.x, r.y + r.height, 0.0f), vec3(r.x + r.width, r.y + r.height, 0.0f),
+          vec3(r.x + r.width, r.y, 0.0f)};
+}
+
+float Cross(vec2 a, vec2 b) {
+  return a.x * b.y - a.y * b.x;
+}
+
+// The root-to-node chain of transforms, or 0 when deeper than kMaxDepth.
+int ChainOf(const Transform& node, std::array<const Transform*, kMaxDepth>& chain) {
+  int n = 0;
+  for (const Transform* t = &node; t; t = t->parent()) {
+    if (n == kMaxDepth) return 0;
+    chain[static_cast<std::size_t>(n++)] = t;
+  }
+  std::reverse(chain.begin(), chain.begin() + n);
+  return n;
+}
+
+// Hierarchy order: roots in the world's order, then an ancestor before its descendants, then
+// siblings in order.
+bool HierarchyBefore(const World& world, const Transform& a, const Transform& b) {
+  std::array<const Transform*, kMaxDepth> ca{}, cb{};
+  int na = ChainOf(a, ca);
+  int nb = ChainOf(b, cb);
+  int i = 0;
+  while (i < na && i < nb && ca[static_cast<std::size_t>(i)] == cb[static_cast<std::size_t>(i)]) ++i;
+  if (i == na || i == nb) return na < nb;
+  const Transform* x = ca[static_cast<std::size_t>(i)];
+  const Transform* y = cb[static_cast<std::size_t>(i)];
+  if (i > 0) return x->GetSiblingIndex() < y->GetSiblingIndex();
+  const auto& roots = world.roots();
+  return std::find(roots.begin(), roots.end(), x) < std::find(roots.begin(), roots.end(), y);
+}
+
+// Finds the scene camera only when a world canvas needs it: that search visits every object.
+class CameraSource {
+ public:
+  CameraSource(World& world, const Camera* camera, bool find) : world_(world), camera_(camera), find_(find) {}
+  const Camera* Get() {
+    if (find_) {
+      camera_ = UiLayout::FindActiveCamera(world_);
+      find_ = false;
+    }
+    return camera_;
+  }
+
+ private:
+  World& world_;
+  const Camera* camera_;
+  bool find_;
+};
+
+}  // namespace
+
+bool UiQuad::Contains(vec2 p) const {
+  if (!visible) return false;
+  float area = 0.0f;
+  for (std::size_t i = 0; i < 4; ++i) area += Cross(corners[i], corners[(i + 1) % 4]);
+  if (std::abs(area) < 1e-6f) return false;
+  for (std::size_t i = 0; i < 4; ++i) {
+    vec2 edge = corners[(i + 1) % 4] - corners[i];
+    if (Cross(edge, p - corners[i]) * area < 0.0f) return false;
+  }
+  return true;
+}
+
+Camera* UiLayout::FindActiveCamera(World& world) {
+  Camera* best = nullptr;
+  std::deque<const Transform*> open(world.roots().begin(), world.roots().end());
+  while (!open.empty()) {
+    const Transform* t = open.front();
+    open.pop_front();
+    const GameObject& object = t->gameObject();
+    if (!object.activeInHierarchy()) continue;
+    for (const auto& c : object.components()) {
+      auto* camera = dynamic_cast<Camera*>(c.get());
+      if (camera && camera->enabled() && (!best || camera->depth > best->depth)) best = camera;
+    }
+    open.insert(open.end(), t->children().begin(), t->children().end());
+  }
+  return best;
+}
+
+vec2 UiLayout::ScreenSizeOf(World& world) {
+  return vec2(world.device().ScreenSize());
+}
+
+bool UiLayout::Resolve(const Transform& element, vec2 screenSize, Resolved& out) {
+  std::array<const Transform*, kMaxDepth> chain{};
+  int n = ChainOf(element, chain);
+  int root = -1;
+  for (int i = 0; i < n && root < 0; ++i) {
+    if (chain[static_cast<std::size_t>(i)]->gameObject().GetComponent<Canvas>()) root = i;
+  }
+  if (root < 0) return false;
+
+  const Transform& rootNode = *chain[static_cast<std::size_t>(root)];
+  const Canvas* canvas = rootNode.gameObject().GetComponent<Canvas>();
+  const RectTransform* rootRect = rootNode.gameObject().GetComponent<RectTransform>();
+  vec2 pivot = rootRect ? rootRect->pivot : vec2(0.5f);
+  mat4 m;
+  Rect rect;
+  if (canvas->isScreenSpace()) {
+    float s = canvas->ScaleFactor(screenSize);
+    if (!(s > 0.0f) || !std::isfinite(s)) return false;
+    vec2 size = screenSize / s;
+    rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    // Canvas units around the pivot -> pixels from the bottom left of the screen.
+    m = glm::translate(mat4(1.0f), vec3(-rect.min() * s, 0.0f)) * glm::scale(mat4(1.0f), vec3(s));
+  } else {
+    vec2 size = rootRect ? rootRect->sizeDelta : vec2(0.0f);
+    rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    m = rootNode.localToWorldMatrix();
+  }
+
+  for (int i = root + 1; i < n; ++i) {
+    const Transform& node = *chain[static_cast<std::size_t>(i)];
+    const RectTransform* rt = node.gameObject().GetComponent<RectTransform>();
+    vec3 lp = node.localPosition();
+    vec2 xy = rt ? rt->EffectiveLocalPosition(rect) : XY(lp);
+    m = m * glm::translate(mat4(1.0f), vec3(xy, lp.z)) * glm::mat4_cast(node.localRotation()) *
+        glm::scale(mat4(1.0f), node.localScale());
+    rect = rt ? rt->RectIn(rect) : Rect{};
+  }
+  out.canvas = canvas;
+  out.toSpace = m;
+  out.rect = rect;
+  return true;
+}
+
+bool UiLayout::LocalToCanvasSpace(const Transform& element, vec2 screenSize, mat4& out) {
+  Resolved r;
+  if (!Resolve(element, screenSize, r)) return false;
+  out = r.toSpace;
+  return true;
+}
+
+Rect UiLayout::RectOf(const Transform& node, vec2 screenSize) {
+  Resolved r;
+  if (Resolve(node, screenSize, r)) return r.rect;
+  const RectTransform* rt = node.gameObject().GetComponent<RectTransform>();
+  return rt ? rt->RectIn(Rect{}) : Rect{};
+}
+
+Rect UiLayout::RectOf(const RectTransform& element, vec2 screenSize) {
+  return RectOf(element.transform(), screenSize);
+}
+
+namespace {
+
+struct Projection {
+  UiQuad quad;
+  mat4 localToClip{0.0f};
+  float pixelsPerUnit = 0.0f;
+};
+
+vec2 PixelToNdcScale(vec2 screenSize) {
+  return {2.0f / screenSize.x, 2.0f / screenSize.y};
+}
+
+Projection Project(const mat4& toSpace, const Rect& rect, bool screenCanvas, vec2 screenSize, const Camera* camera,
+                   bool wantClip) {
+  Projection p;
+  std::array<vec3, 4> local = CornersOf(rect);
+  vec3 centre(rect.center(), 0.0f);
+  if (screenCanvas) {
+    for (std::size_t i = 0; i < 4; ++i) p.quad.corners[i] = XY(vec3(toSpace * vec4(local[i], 1.0f)));
+    p.quad.visible = true;
+    if (wantClip) {
+      vec2 k = PixelToNdcScale(screenSize);
+      // z is flattened: a screen canvas has no depth.
+      mat4 toNdc = glm::translate(mat4(1.0f), vec3(-1.0f, -1.0f, 0.0f)) * glm::scale(mat4(1.0f), vec3(k.x, k.y, 0.0f));
+      p.localToClip = toNdc * toSpace;
+      p.pixelsPerUnit = glm::length(XY(vec3(toSpace * vec4(1.0f, 0.0f, 0.0f, 0.0f))));
+    }
+    return p;
+  }
+  if (!camera) return p;
+  for (std::size_t i = 0; i < 4; ++i) {
+    vec3 s = camera->WorldToScreenPoint(vec3(toSpace * vec4(local[i], 1.0f)), screenSize);
+    if (!(s.z > camera->nearClip)) return Projection{};
+    p.quad.corners[i] = XY(s);
+  }
+  vec3 c = camera->WorldToScreenPoint(vec3(toSpace * vec4(centre, 1.0f)), screenSize);
+  p.quad.depth = c.z;
+  p.quad.visible = true;
+  if (wantClip) {
+    p.localToClip = camera->ViewProjection(screenSize) * toSpace;
+    vec3 c1 = camera->WorldToScreenPoint(vec3(toSpace * vec4(centre + vec3(1.0f, 0.0f, 0.0f), 1.0f)), screenSize);
+    p.pixelsPerUnit = c1.z > camera->nearClip ? glm::length(XY(c1) - XY(c)) : 0.0f;
+  }
+  return p;
+}
+
+}  // namespace
+
+UiQuad UiLayout::ScreenQuad(const RectTransform& element, vec2 screenSize, const Camera* camera) {
+  Resolved r;
+  if (!Resolve(element.transform(), screenSize, r)) return {};
+  return Project(r.toSpace, r.rect, r.canvas->isScreenSpace(), screenSize, camera, false).quad;
+}
+
+UiQuad UiLayout::ScreenQuad(const Graphic& graphic, vec2 screenSize, const Camera* camera) {
+  const RectTransform* rt = graphic.rectTransform();
+  return rt ? ScreenQuad(*rt, screenSize, camera) : UiQuad{};
+}
+
+mat4 UiLayout::LocalToClip(const RectTransform& element, vec2 screenSize, const Camera* camera) {
+  Resolved r;
+  if (!Resolve(element.transform(), screenSize, r)) return mat4(0.0f);
+  return Project(r.toSpace, r.rect, r.canvas->isScreenSpace(), screenSize, camera, true).localToClip;
+}
+
+namespace {
+
+struct CanvasEntry {
+  Canvas* canvas;
+  float depth;  // world canvases: distance from the camera
+};
+
+template <class Fn>
+void VisitTree(const Transform& node, Fn& fn) {
+  const GameObject& object = node.gameObject();
+  if (!object.activeInHierarchy()) return;
+  for (const auto& c : object.components()) {
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) fn(*g);
+  }
+  for (const Transform* child : node.children()) VisitTree(*child, fn);
+}
+
+}  // namespace
+
+void UiLayout::CollectItems(World& world, vec2 screenSize, const Camera* camera, bool findCamera, bool raycastOnly,
+                            std::vector<UiDrawItem>& out) {
+  out.clear();
+  if (!(screenSize.x > 0.0f && screenSize.y > 0.0f)) return;
+  CameraSource cameras(world, camera, findCamera);
+
+  std::vector<CanvasEntry> canvases;
+  for (const Ref<Canvas>& ref : UiRegistry::Of(world).canvases) {
+    Canvas* c = ref.get();
+    if (!c || !c->isActiveAndEnabled() || Canvas::RootOf(c->gameObject()) != c) continue;
+    float depth = 0.0f;
+    if (!c->isScreenSpace()) {
+      const Camera* cam = cameras.Get();
+      if (!cam) continue;
+      depth = cam->WorldToScreenPoint(c->transform().position(), screenSize).z;
+    }
+    canvases.push_back({c, depth});
+  }
+  std::sort(canvases.begin(), canvases.end(), [&world](const CanvasEntry& a, const CanvasEntry& b) {
+    bool aScreen = a.canvas->isScreenSpace();
+    bool bScreen = b.canvas->isScreenSpace();
+    if (aScreen != bScreen) return bScreen;  // world canvases first (below)
+    if (a.canvas->sortingOrder != b.canvas->sortingOrder) {
+      return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    }
+    if (!aScreen && a.depth != b.depth) return a.depth > b.depth;  // farther first
+    return HierarchyBefore(world, a.canvas->transform(), b.canvas->transform());
+  });
+
+  for (const CanvasEntry& entry : canvases) {
+    const Canvas& canvas = *entry.canvas;
+    bool screen = canvas.isScreenSpace();
+    const Camera* cam = screen ? nullptr : cameras.Get();
+    auto add = [&](const Graphic& g) {
+      if (raycastOnly && !g.raycastTarget) return;
+      const RectTransform* rt = g.rectTransform();
+      Resolved r;
+      if (!rt || !Resolve(rt->transform(), screenSize, r)) return;
+      Projection p = Project(r.toSpace, r.rect, screen, screenSize, cam, !raycastOnly);
+      if (!p.quad.visible) return;
+      UiDrawItem item;
+      item.kind = g.drawKind();
+      item.graphic = &g;
+      item.image = dynamic_cast<const Image*>(&g);
+      item.text = dynamic_cast<const Text*>(&g);
+      item.quad = p.quad;
+      item.localRect = r.rect;
+      item.localToClip = p.localToClip;
+      item.pixelsPerUnit = p.pixelsPerUnit;
+      item.color = g.color;
+      item.canvas = &canvas;
+      item.worldSpace = !screen;
+      item.sortingOrder = canvas.sortingOrder;
+      out.push_back(item);
+    };
+    VisitTree(canvas.transform(), add);
+  }
+}
+
+void UiLayout::CollectDrawList(World& world, vec2 screenSize, std::vector<UiDrawItem>& out) {
+  SyncTransforms(world, screenSize);
+  CollectItems(world, screenSize, nullptr, true, false, out);
+}
+
+void UiLayout::CollectDrawList(World& world, vec2 screenSize, const Camera* camera, std::vector<UiDrawItem>& out) {
+  SyncTransforms(world, screenSize);
+  CollectItems(world, screenSize, camera, false, false, out);
+}
+
+void UiLayout::SyncTransforms(World& world, vec2 screenSize) {
+  auto visit = [](auto& self, const Transform& node, const Rect& rect) -> void {
+    for (Transform* child : node.children()) {
+      if (!child->gameObject().activeInHierarchy()) continue;
+      Rect childRect;
+      if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>()) {
+        rt->SyncTransform(rect);
+        childRect = rt->RectIn(rect);
+      }
+      self(self, *child, childRect);
+    }
+  };
+  for (const Ref<Canvas>& ref : UiRegistry::Of(world).canvases) {
+    Canvas* c = ref.get();
+    if (!c || !c->isActiveAndEnabled() || Canvas::RootOf(c->gameObject()) != c) continue;
+    Resolved r;
+    if (Resolve(c->transform(), screenSize, r)) visit(visit, c->transform(), r.rect);
+  }
+}
+
+}  // namespace engine

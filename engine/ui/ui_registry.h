@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+class Canvas;
+class EventSystem;
+class World;
+
+// Per-world bookkeeping of the UI, kept as a world service: the canvases that have been enabled
+// (stale entries are skipped and pruned) and the event systems.
+struct UiRegistry {
+  std::vector<Ref<Canvas>> canvases;
+  std::vector<Ref<EventSystem>> eventSystems;
+
+  static UiRegistry& Of(World& world);
+  void AddCanvas(Canvas& canvas);
+  void AddEventSystem(EventSystem& system);
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+#include "app/script.h"
+
+namespace {
+
+TEST(CommandLine, ParsesTheHeadlessRun) {
+  auto r = app::ParseCommandLine({"--headless", "--data-dir", "/tmp/d", "--frames", "10", "--dump", "out.json"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_EQ(r.options.dataDir, "/tmp/d");
+  EXPECT_EQ(r.options.frames, 10);
+  EXPECT_EQ(r.options.dumpFile, "out.json");
+}
+
+TEST(CommandLine, RejectsBadArgumentsWithAClearMessage) {
+  struct Case { std::vector<std::string> args; const char* mentions; };
+  const Case cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "ten"}, "ten"},
+      {{"--frames", "-3"}, "-3"},
+      {{"--seconds", "x"}, "'x'"},
+      {{"--frames", "1", "--seconds", "1"}, "not both"},
+  };
+  for (const Case& c : cases) {
+    auto r = app::ParseCommandLine(c.args);
+    EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+  }
+}
+
+TEST(Script, ParsesEveryCommand) {
+  auto s = app::ParseScript(
+      "# a comment\n"
+      "press 540 400\n"
+      "move 700 400   # drag right\n"
+      "seconds 2\n"
+      "release\n"
+      "key c\n"
+      "frames 10\n"
+      "pause\nresume\ndump out.json\nquit\n");
+  ASSERT_EQ(s.error, "");
+  ASSERT_EQ(s.commands.size(), 10u);
+  EXPECT_EQ(s.commands[0].kind, app::ScriptCommand::Kind::Press);
+  EXPECT_EQ(s.commands[1].point, engine::vec2(700, 400));
+  EXPECT_DOUBLE_EQ(s.commands[2].seconds, 2.0);
+  EXPECT_EQ(s.commands[4].key, engine::Key::C);
+  EXPECT_EQ(s.commands[5].frames, 10);
+  EXPECT_EQ(s.commands[8].file, "out.json");
+}
+
+TEST(Script, NamesTheFirstBadLine) {
+  struct Case { const char* text; const char* expected; };
+  const Case cases[] = {
+      {"frames 1\njump 3\n", "line 2: unknown command 'jump'"},
+      {"press 1\n", "line 1: press needs X and Y"},
+      {"key nokey\n", "line 1: unknown key 'nokey'"},
+      {"frames -1\n", "line 1: frames needs one whole number"},
+      {"release now\n", "line 1: release takes no arguments"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app::ParseScript(c.text).error, c.expected);
+}
+
+}  // namespace
