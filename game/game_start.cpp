@@ -5,10 +5,30 @@
 #include "engine/core/world.h"
 #include "engine/store/data_paths.h"
 #include "engine/store/key_value_store.h"
+#include "game/content/content_templates.h"
+#include "game/core/m_coin.h"
+#include "game/core/m_level.h"
+#include "game/core/m_main.h"
+#include "game/core/prefeb_need.h"
+#include "game/core/process.h"
+#include "game/core/ui_manager.h"
+#include "game/core/vibrator_manager.h"
 
 namespace game {
 
+// Every class with class-wide members appears here once.
+void ResetAllStatics() {
+  M_Main::ResetStatics();
+  UI_Manager::ResetStatics();
+  VibratorManager::ResetStatics();
+  PrefebNeed::ResetStatics();
+  Process::ResetStatics();
+  M_Coin::ResetStatics();
+  M_Level::ResetStatics();
+}
+
 engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
+  ResetAllStatics();
   auto paths = engine::DataPathsFromEnvironment(setup.dataDir);
   if (!paths) {
     world.log().Error("No data folder: give --data-dir, or set XDG_DATA_HOME or HOME");
@@ -20,7 +40,11 @@ engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
   store.Load();
   world.SetService(std::make_unique<engine::DataPaths>(*paths));
   world.SetAnalytics(std::make_unique<engine::LocalAnalytics>((paths->Root() / "analytics.jsonl").string()));
-  return nullptr;
+
+  RegisterContentTemplates(world);
+  engine::GameObject* root = world.Instantiate(kGameTemplate);
+  if (!root) world.log().Error("The start-up template '" + std::string(kGameTemplate) + "' could not be built");
+  return root;
 }
 
 }  // namespace game

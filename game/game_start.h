@@ -14,6 +14,10 @@ struct GameSetup {
   std::string dataDir;  // <data>: the store lives here, the save record under persistent/
 };
 
+// Puts every class-wide member of the game back to its default. StartGame runs it first, so each
+// World starts clean; a test that builds a scene of its own without StartGame runs it itself.
+void ResetAllStatics();
+
 // Resets the class-wide state, installs the store and data folders into the world, registers
 // every template and builds the start-up object. Returns it, or null when the start failed (the
 // reason is in the log).

@@ -1,0 +1,126 @@
+#include "game/content/hud_template.h"
+
+#include <string>
+
+#include "engine/core/camera.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui.h"
+#include "game/content/content_templates.h"
+#include "game/core/setting_control.h"
+#include "game/core/ui_manager.h"
+#include "game/core/vibrator_btn_ui.h"
+
+namespace game {
+namespace {
+
+using engine::vec2;
+using engine::vec4;
+
+constexpr vec4 kInk{0.16f, 0.16f, 0.2f, 1.0f};
+constexpr vec4 kPanel{0.97f, 0.96f, 0.93f, 0.96f};
+constexpr vec4 kBar{1.0f, 1.0f, 1.0f, 0.85f};
+constexpr vec4 kGold{1.0f, 0.78f, 0.15f, 1.0f};
+constexpr vec4 kAccent{0.3f, 0.62f, 0.95f, 1.0f};
+
+// A UI node: anchors and pivot as fractions of the parent, position and size in canvas units.
+engine::GameObject* Node(engine::World& world, std::string name, engine::Transform& parent, vec2 anchor, vec2 pivot,
+                         vec2 position, vec2 size) {
+  engine::GameObject* node = world.CreateObject(std::move(name), &parent);
+  auto* rect = node->AddComponent<engine::RectTransform>();
+  rect->SetAnchors(anchor, anchor);
+  rect->pivot = pivot;
+  rect->sizeDelta = size;
+  rect->SetAnchoredPosition(position);
+  return node;
+}
+
+engine::Image* AddImage(engine::GameObject& node, engine::Sprite sprite, vec4 color) {
+  auto* image = node.AddComponent<engine::Image>(std::move(sprite));
+  image->color = color;
+  image->preserveAspect = true;
+  return image;
+}
+
+engine::Text* AddText(engine::GameObject& node, std::string text, int fontSize, engine::TextAnchor alignment) {
+  auto* label = node.AddComponent<engine::Text>();
+  label->text = std::move(text);
+  label->fontSize = fontSize;
+  label->alignment = alignment;
+  label->color = kInk;
+  return label;
+}
+
+constexpr vec2 kCentre{0.5f, 0.5f};
+constexpr vec2 kTopLeft{0.0f, 1.0f};
+constexpr vec2 kTop{0.5f, 1.0f};
+constexpr vec2 kTopRight{1.0f, 1.0f};
+constexpr vec2 kLeft{0.0f, 0.5f};
+
+engine::GameObject* BuildHud(engine::World& world) {
+  engine::GameObject* hud = world.CreateObject(std::string(kHudTemplate));
+  auto* manager = hud->AddComponent<UI_Manager>();
+
+  // Child 0: the canvas; its child 0: the UI camera. A screen canvas needs no camera to be drawn,
+  // so this one stays switched off and never competes with the scene's camera.
+  engine::GameObject* canvasObject = world.CreateObject("Canvas", &hud->transform());
+  canvasObject->AddComponent<engine::RectTransform>();
+  canvasObject->AddComponent<engine::Canvas>();
+  engine::Transform& canvas = canvasObject->transform();
+  engine::GameObject* uiCamera = world.CreateObject("UICamera", &canvas);
+  auto* camera = uiCamera->AddComponent<engine::Camera>();
+  camera->depth = -100.0f;
+  camera->SetEnabled(false);
+
+  // Coin count: the icon first, the label beside it (the pulse finds the icon that way).
+  engine::GameObject* coinBar = Node(world, "CoinBar", canvas, kTopLeft, kTopLeft, {40, -40}, {320, 110});
+  AddImage(*coinBar, engine::Sprite(engine::SpriteShape::RoundedRect), kBar)->preserveAspect = false;
+  engine::GameObject* coinIcon = Node(world, "CoinIcon", coinBar->transform(), kLeft, kCentre, {60, 0}, {84, 84});
+  AddImage(*coinIcon, engine::Sprite(engine::SpriteShape::Coin), kGold)->raycastTarget = false;
+  engine::GameObject* coinLabel = Node(world, "CoinText", coinBar->transform(), kLeft, kLeft, {120, 0}, {190, 90});
+  manager->coinText = AddText(*coinLabel, "0", 60, engine::TextAnchor::MiddleLeft);
+  coinLabel->GetComponent<engine::Text>()->bold = true;
+
+  engine::GameObject* levelLabel = Node(world, "LevelText", canvas, kTop, kTop, {0, -50}, {420, 100});
+  manager->levelText = AddText(*levelLabel, "", 64, engine::TextAnchor::MiddleCenter);
+  levelLabel->GetComponent<engine::Text>()->bold = true;
+
+  // The settings panel, hidden until the button opens it. Child 2 is the toggle with its mark.
+  engine::GameObject* panel = Node(world, "SettingPanel", canvas, kCentre, kCentre, {0, 0}, {720, 520});
+  AddImage(*panel, engine::Sprite(engine::SpriteShape::RoundedRect), kPanel)->preserveAspect = false;
+  engine::GameObject* title = Node(world, "Title", panel->transform(), kTop, kTop, {0, -30}, {600, 90});
+  AddText(*title, "Settings", 60, engine::TextAnchor::MiddleCenter)->bold = true;
+
+  engine::GameObject* vibration =
+      Node(world, "VibratorBtn", panel->transform(), kCentre, kCentre, {-160, -30}, {170, 170});
+  AddImage(*vibration, engine::Sprite(engine::SpriteShape::Vibrate), kAccent);
+  vibration->AddComponent<engine::Button>();
+  auto* toggle = vibration->AddComponent<VibratorBtnUI>();
+  toggle->vibratorOnSprite = engine::Sprite(engine::SpriteShape::Vibrate, "vibrate_on");
+  toggle->vibratorOffSprite = engine::Sprite(engine::SpriteShape::VibrateOff, "vibrate_off");
+  engine::GameObject* vibrationCaption =
+      Node(world, "Caption", vibration->transform(), {0.5f, 0.0f}, kTop, {0, -10}, {300, 60});
+  AddText(*vibrationCaption, "Vibration", 40, engine::TextAnchor::MiddleCenter);
+
+  engine::GameObject* tips = Node(world, "TipsToggle", panel->transform(), kCentre, kCentre, {160, -30}, {170, 170});
+  AddImage(*tips, engine::Sprite(engine::SpriteShape::RoundedRect), kBar)->preserveAspect = false;
+  tips->AddComponent<engine::Button>();
+  engine::GameObject* mark = Node(world, "Mark", tips->transform(), kCentre, kCentre, {0, 0}, {120, 120});
+  AddImage(*mark, engine::Sprite(engine::SpriteShape::Check), kAccent)->raycastTarget = false;
+  engine::GameObject* tipsCaption = Node(world, "Caption", tips->transform(), {0.5f, 0.0f}, kTop, {0, -10}, {300, 60});
+  AddText(*tipsCaption, "Tips", 40, engine::TextAnchor::MiddleCenter);
+  panel->SetActive(false);
+
+  engine::GameObject* settings = Node(world, "SettingButton", canvas, kTopRight, kTopRight, {-40, -40}, {120, 120});
+  AddImage(*settings, engine::Sprite(engine::SpriteShape::Gear), kInk);
+  settings->AddComponent<engine::Button>();
+  settings->AddComponent<SettingControl>()->show = panel;
+  return hud;
+}
+
+}  // namespace
+
+void RegisterHudTemplate(engine::World& world) {
+  world.templates().Register(std::string(kHudTemplate), BuildHud);
+}
+
+}  // namespace game

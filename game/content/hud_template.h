@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine {
+class World;
+}
+
+namespace game {
+
+// The HUD: coin count with its icon, level label, settings button and panel with the vibration
+// toggle. Child 0 is the canvas; the canvas's child 0 carries the UI camera.
+void RegisterHudTemplate(engine::World& world);
+
+}  // namespace game

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine {
+class World;
+}
+
+namespace game {
+
+// The level templates ("Level1"). Each level carries its save component, so the record is
+// loaded before any station of the level wakes up.
+void RegisterLevelTemplates(engine::World& world);
+
+}  // namespace game

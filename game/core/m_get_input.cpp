@@ -1,0 +1,12 @@
+#include "game/core/m_get_input.h"
+
+#include "engine/core/world.h"
+#include "game/core/m_coin.h"
+
+namespace game {
+
+void M_GetInput::UpdateInput(engine::World& world) {
+  if (world.input().GetKeyDown(kAddCoinsKey)) M_Coin::GetCoin(world, kAddedCoins);
+}
+
+}  // namespace game

@@ -1,0 +1,170 @@
+#include "game/core/m_level.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/core/field_writer.h"
+#include "engine/core/world.h"
+#include "engine/store/key_value_store.h"
+#include "engine/ui/text.h"
+#include "game/core/analytics_initializer.h"
+#include "game/core/game_services.h"
+#include "game/core/m_coin.h"
+#include "game/core/m_main.h"
+#include "game/core/process.h"
+#include "game/core/ui_manager.h"
+#include "game/core/vibrator_manager.h"
+
+namespace game {
+
+int M_Level::teachCount = 0;
+int M_Level::loopCount = 1;
+
+void M_Level::ResetStatics() {
+  teachCount = 0;
+  loopCount = 1;
+}
+
+// --- level number ---------------------------------------------------------------------------
+
+int M_Level::Level(engine::World& world) {
+  engine::KeyValueStore& store = GameStore(world);
+  if (!store.HasKey(kLevelKey)) {
+    store.SetInt(kLevelKey, 1);
+    store.Save();
+  }
+  // Levels count from 1; anything lower (an edited store) would ask for a template that is not there.
+  return std::max(1, store.GetInt(kLevelKey, 1));
+}
+
+void M_Level::SetLevel(engine::World& world, int value) {
+  GameStore(world).SetInt(kLevelKey, value);
+}
+
+engine::Text* M_Level::LevelText() {
+  UI_Manager* hud = M_Main::ui.get();
+  return hud ? hud->levelText.get() : nullptr;
+}
+
+int M_Level::LoadCount(int level, int teach, int loop) {
+  const std::int64_t l = std::max(1, level);
+  const std::int64_t t = std::max(0, teach);
+  const std::int64_t p = std::max(1, loop);
+  if (l <= t + p) return static_cast<int>(l);
+  const std::int64_t r = (l - t) % p;
+  return static_cast<int>(r == 0 ? t + p : t + r);
+}
+
+int M_Level::LoadCount(engine::World& world) {
+  return LoadCount(Level(world), teachCount, loopCount);
+}
+
+// --- loading --------------------------------------------------------------------------------
+
+void M_Level::Init() {
+  teachCount = 0;
+  loopCount = 1;
+  InitLevel();
+}
+
+void M_Level::InitCount(int _teachCount, int _loopCount) {
+  teachCount = std::max(0, _teachCount);
+  loopCount = std::max(1, _loopCount);  // the loop divides by it
+}
+
+void M_Level::WriteLevelText(engine::World& world) {
+  if (engine::Text* label = LevelText()) label->text = "Level" + std::to_string(Level(world));
+}
+
+void M_Level::InitLevel() {
+  WriteLevelText(world());
+  std::string name = levelName + std::to_string(LoadCount(world()));
+  // At the template's own pose, at the top level; every station of the level wakes in here.
+  insLevel = world().Instantiate(name);
+  if (!insLevel) world().log().Error("M_Level: level template '" + name + "' is missing; no level is loaded");
+}
+
+void M_Level::OnLevelChange(bool _re) {
+  WriteLevelText(world());
+  if (engine::GameObject* old = insLevel.get()) {
+    old->SetActive(false);
+    world().Destroy(old, kOldLevelLifetime);
+  }
+  SetLevel(world(), Level(world()) + (_re ? 0 : 1));
+  InitLevel();
+}
+
+void M_Level::JumpLevel(engine::World& world, int tarLevel) {
+  SetLevel(world, tarLevel);
+  if (M_Level* loader = M_Main::level.get()) loader->OnLevelChange(true);
+}
+
+void M_Level::NextLevel(engine::World& world) {
+  engine::KeyValueStore& store = GameStore(world);
+  const int level = Level(world);
+
+  // The wipe takes the progress, not the player's own settings.
+  const std::string_view kept[] = {VibratorManager::kEnableKey, AnalyticsInitializer::kFirstLaunchKey};
+  std::vector<std::pair<std::string_view, int>> settings;
+  for (std::string_view key : kept) {
+    if (store.HasKey(key)) settings.emplace_back(key, store.GetInt(key));
+  }
+  store.DeleteAll();
+  for (const auto& [key, value] : settings) store.SetInt(key, value);
+  store.SetInt(kLevelKey, level);
+
+  // The record in memory belongs to the level being replaced: it must neither be written back when
+  // that level is hidden nor be what the new level starts from.
+  Process::startFromDefaults = true;
+  ClearJson(world);
+  if (M_Level* loader = M_Main::level.get()) {
+    loader->OnLevelChange(true);
+  } else {
+    world.log().Error("M_Level: no level loader to replay the level");
+  }
+  M_Coin::GetCoin(world, 0);
+}
+
+// --- save files -----------------------------------------------------------------------------
+
+void M_Level::ClearJson(engine::World& world) {
+  std::optional<std::filesystem::path> folder = PersistentFolder(world);
+  if (!folder) return;
+  ClearFolder(*folder, world.log(),
+              [](const std::filesystem::path& file, std::error_code& ec) { return std::filesystem::remove(file, ec); });
+}
+
+void M_Level::ClearFolder(const std::filesystem::path& folder, engine::Log& log, const FileRemover& remove) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return;
+  std::vector<std::filesystem::path> files;
+  for (auto it = std::filesystem::recursive_directory_iterator(
+           folder, std::filesystem::directory_options::skip_permission_denied, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_directory(typeError)) files.push_back(it->path());
+  }
+  if (ec) log.Warning("Could not list every file in " + folder.string() + ": " + ec.message());
+  std::sort(files.begin(), files.end());
+
+  log.Info(std::to_string(files.size()));
+  for (const std::filesystem::path& file : files) {
+    std::error_code removeError;
+    if (remove(file, removeError)) {
+      log.Info(file.filename().string() + " has been deleted");
+    } else {
+      std::string why = removeError ? removeError.message() : "it was already gone";
+      log.Warning("Could not delete " + file.filename().string() + ": " + why);
+    }
+  }
+}
+
+void M_Level::DumpFields(engine::FieldWriter& out) const {
+  out.String("levelName", levelName);
+  out.Int("teachCount", teachCount);
+  out.Int("loopCount", loopCount);
+}
+
+}  // namespace game

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+// Kinds of record file; the name of a kind starts its file name ("normal0.json").
+enum class JsonName { normal = 0, special = 1 };
+
+// Typed key-value entries; the name of a value is its key ("Level").
+enum class Prefs { Level = 0 };
+
+std::string_view JsonNameText(JsonName name);
+std::string_view PrefsKey(Prefs prefs);
+
+// The progress of the current level. Prices count the coins still to pay; 0 or less is unlocked.
+// Member order is the order of the members in the save file.
+struct NormalData {
+  // Largest values the expansion builder ever sets; a file claiming more was edited by hand.
+  static constexpr int kMaxCusNum = 6;
+  static constexpr float kMaxItemUnlock = 9.0f;
+  // Each saved unit becomes a money object on a pile: far more than play ever leaves there.
+  static constexpr int kMaxDeskCoin = 5000;
+  // No pad costs anywhere near this; it only keeps hand-edited prices away from int limits.
+  static constexpr int kMaxPrice = 1000000;
+
+  int coin = 10;  // kept in the file only; the wallet lives in the key-value store
+  int cusNum = 0;
+  std::vector<int> deskCoin{0, 0};
+  float itemUnlock = 0.0f;
+  int thiefNum = 0;
+  std::vector<int> cashierDesk{4, 540};
+  std::vector<int> itemDesk{3, 10, 15, 60, 70, 230, 415, 455, 495};
+  std::vector<int> spawner{3, 10, 120, 200, 65, 75, 85, 95, 325, 355, 385, 415};
+  std::vector<int> makerDesk{20, 25, 50, 160, 300, 400, 500};
+  std::vector<int> playerLevel{15, 50};
+  std::vector<int> worker{30, 40, 270, 310};
+  std::vector<int> workerLevel1{15, 30, 50, 70, 100, 130};
+  std::vector<int> workerLevel3{180, 200, 220, 240, 260, 280};
+  int nextLevel = 1200;
+
+  template <class V>
+  void Fields(V& v) {
+    v("coin", coin);
+    v("cusNum", cusNum);
+    v("deskCoin", deskCoin);
+    v("itemUnlock", itemUnlock);
+    v("thiefNum", thiefNum);
+    v("cashierDesk", cashierDesk);
+    v("itemDesk", itemDesk);
+    v("spawner", spawner);
+    v("makerDesk", makerDesk);
+    v("playerLevel", playerLevel);
+    v("worker", worker);
+    v("workerLevel1", workerLevel1);
+    v("workerLevel3", workerLevel3);
+    v("nextLevel", nextLevel);
+  }
+
+  // A file is outside input: brings every member back to a shape the level can be built from
+  // (one pad per default price entry, counts within what the progression sets). Returns one
+  // note per repaired member, empty when the record was already sound.
+  std::vector<std::string> Repair();
+
+  bool operator==(const NormalData&) const = default;
+};
+
+// A second record kind; the game neither loads nor saves one.
+struct SpecialData {
+  std::vector<int> text1;
+  int text2 = 0;
+  std::string st;
+  float fd = 0.0f;
+
+  template <class V>
+  void Fields(V& v) {
+    v("text1", text1);
+    v("text2", text2);
+    v("st", st);
+    v("fd", fd);
+  }
+
+  bool operator==(const SpecialData&) const = default;
+};
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#include "game/core/ui_rotate.h"
+
+#include "engine/core/camera.h"
+#include "engine/core/world.h"
+#include "game/core/game_services.h"
+
+namespace game {
+
+void UIRotate::Awake() {
+  mC = FindMainCamera(world());
+}
+
+void UIRotate::Update() {
+  engine::Camera* camera = mC.get();
+  if (!camera) return;
+  // Forward points away from the camera, so the label's front faces it.
+  engine::vec3 away = transform().position() - camera->transform().position();
+  transform().SetRotation(engine::math::LookRotation(away, engine::math::kUp));
+}
+
+}  // namespace game
