@@ -284,7 +284,8 @@ void World::ForEachStarted(Fn&& fn) {
 void World::FixedStep() {
   RunPendingStarts();
   ForEachStarted(LifecycleCalls::FixedUpdate);
-  for (auto& s : systems_) s->FixedStep(*this);
+  // By index: a system may be added while the systems run.
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(*this);
 }
 
 void World::Step(float realDelta) {
@@ -320,8 +321,8 @@ void World::Step(float realDelta) {
   RunPendingStarts();
   ForEachStarted(LifecycleCalls::LateUpdate);
 
-  for (auto& s : systems_) s->LateFrame(*this);
-  for (auto& s : systems_) s->EndOfFrame(*this);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateFrame(*this);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndOfFrame(*this);
   RunEndOfFrameDestroys();
 }
 

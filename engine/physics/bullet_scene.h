@@ -1,0 +1,121 @@
+#pragma once
+
+// Private to engine/physics: the only header that includes Bullet.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/trigger_pairs.h"
+
+namespace engine {
+
+class Rigidbody;
+struct PhysicsSettings;
+
+// The Bullet world behind PhysicsWorld. Colliders and bodies live in slots; a collider's Bullet
+// shape and object carry its slot as user index, so an overlap leads back to the collider even
+// inside a body's compound shape. Changes made through the components are picked up lazily, in
+// Prepare().
+class BulletScene {
+ public:
+  explicit BulletScene(const PhysicsSettings& settings);
+  ~BulletScene();
+  BulletScene(const BulletScene&) = delete;
+  BulletScene& operator=(const BulletScene&) = delete;
+
+  void SetGravity(vec3 gravity);
+
+  int AddCollider(Collider& collider, std::uint64_t order);
+  void RemoveCollider(int slot);
+  int AddBody(Rigidbody& body);
+  void RemoveBody(int slot);
+
+  std::uint64_t Order(int slot) const { return colliders_[static_cast<std::size_t>(slot)].order; }
+  std::uint32_t Epoch(int slot) const { return colliders_[static_cast<std::size_t>(slot)].epoch; }
+  const Ref<Collider>& ColliderRef(int slot) const { return colliders_[static_cast<std::size_t>(slot)].collider; }
+
+  // Builds what changed, then moves static solids, triggers and kinematic bodies to their
+  // objects' poses and hands bodies their pending velocities, impulses and forces.
+  void Prepare();
+  // One Bullet step; dynamic bodies write their poses back and triggers follow their objects.
+  void Step(float dt);
+  // Every pair with at least one trigger whose shapes overlap now (penetration below zero).
+  void FindTouching(std::vector<TriggerContact>& out);
+  vec3 ResolveMove(int slot, vec3 from, vec3 to);
+
+ private:
+  enum class Role { None, Static, Trigger, BodyPart };
+
+  struct ColliderSlot {
+    Ref<Collider> collider;
+    std::uint64_t order = 0;
+    std::uint32_t epoch = 0;
+    bool used = false;
+    bool dirty = true;
+    Role role = Role::None;
+    // What the Bullet objects were built from.
+    ColliderShape shape;
+    vec3 scale{1.0f};
+    bool trigger = false;
+    float friction = 0.0f;
+    float bounciness = 0.0f;
+    vec3 offset{0.0f};  // centre in object space, scaled
+    std::unique_ptr<btConvexShape> btShape;
+    std::unique_ptr<btCollisionObject> object;  // static solids and triggers
+    int body = -1;                              // body slot of a body part
+  };
+
+  struct BodySlot {
+    Ref<Rigidbody> body;
+    bool used = false;
+    bool dirty = true;
+    std::vector<int> parts;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rigid;
+    float mass = 0.0f;
+    bool kinematic = false;
+    bool gravity = true;
+    float drag = 0.0f;
+    float angularDrag = 0.0f;
+    // The object's pose as last written or read, to notice game code moving a dynamic body.
+    vec3 seenPosition{0.0f};
+    quat seenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+
+  struct BoxQuery;
+  struct SweepCollector;
+
+  bool NeedsRebuild(const ColliderSlot& slot, const Collider& c, vec3 scale) const;
+  void RebuildCollider(int index);
+  void DetachCollider(ColliderSlot& slot);
+  void BuildBody(int index);
+  void TearDownBody(BodySlot& body);
+  btTransform StandalonePose(const ColliderSlot& slot, const Collider& collider) const;
+  void PushStandalonePose(ColliderSlot& slot);
+  void PushBody(BodySlot& body);
+  void PullBody(BodySlot& body);
+  static bool Overlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb);
+  void TouchPair(int self, int other, std::vector<TriggerContact>& out) const;
+
+  const PhysicsSettings& settings_;
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+  std::vector<ColliderSlot> colliders_;
+  std::vector<BodySlot> bodies_;
+  std::vector<int> freeColliders_;
+  std::vector<int> freeBodies_;
+  std::vector<const btCollisionObject*> candidates_;
+  std::uint32_t nextEpoch_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+#include "engine/physics/physics_world.h"
+
+#include "engine/core/component.h"
+#include "engine/core/world.h"
+#include "engine/physics/bullet_scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
+    : settings_(settings), scene_(std::make_unique<BulletScene>(settings_)) {
+  touching_.reserve(256);
+  events_.reserve(256);
+  pending_.reserve(256);
+  receivers_.reserve(16);
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::Of(World& world) {
+  if (PhysicsWorld* existing = world.GetSystem<PhysicsWorld>()) return *existing;
+  return world.AddSystem<PhysicsWorld>();
+}
+
+void PhysicsWorld::SetGravity(vec3 gravity) {
+  settings_.gravity = gravity;
+  scene_->SetGravity(gravity);
+}
+
+// --- registration ---------------------------------------------------------------------------
+
+void PhysicsWorld::Add(Collider& collider) {
+  if (collider.slot_ >= 0) return;
+  if (!collider.hasOrder_) {
+    collider.physicsOrder_ = nextOrder_++;
+    collider.hasOrder_ = true;
+  }
+  collider.slot_ = scene_->AddCollider(collider, collider.physicsOrder_);
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+  if (collider.slot_ < 0) return;
+  // Its overlaps end here, with no exit: a hidden or destroyed volume is simply gone.
+  pairs_.Forget(collider.physicsOrder_);
+  scene_->RemoveCollider(collider.slot_);
+  collider.slot_ = -1;
+}
+
+void PhysicsWorld::Add(Rigidbody& body) {
+  if (body.slot_ >= 0) return;
+  body.slot_ = scene_->AddBody(body);
+}
+
+void PhysicsWorld::Remove(Rigidbody& body) {
+  if (body.slot_ < 0) return;
+  scene_->RemoveBody(body.slot_);
+  body.slot_ = -1;
+}
+
+// --- the step -------------------------------------------------------------------------------
+
+void PhysicsWorld::FixedStep(World& world) {
+  scene_->Prepare();
+  scene_->Step(world.time().fixedDeltaTime);
+  touching_.clear();
+  scene_->FindTouching(touching_);
+  events_.clear();
+  pairs_.Update(touching_, events_);
+  Dispatch();
+}
+
+vec3 PhysicsWorld::ResolveMove(const Collider& body, vec3 from, vec3 to) {
+  if (body.slot_ < 0) return to;
+  scene_->Prepare();
+  return scene_->ResolveMove(body.slot_, from, to);
+}
+
+void PhysicsWorld::Dispatch() {
+  // Handlers may add, hide or destroy colliders: events are held by Ref and checked before each
+  // call, so a collider that left mid-dispatch gets nothing more and a slot reused meanwhile is
+  // not mistaken for the old collider.
+  pending_.clear();
+  for (const TriggerEvent& e : events_) {
+    pending_.push_back({e.phase, scene_->ColliderRef(e.firstSlot), scene_->ColliderRef(e.secondSlot),
+                        scene_->Epoch(e.firstSlot), scene_->Epoch(e.secondSlot)});
+  }
+  for (const PendingEvent& e : pending_) {
+    Deliver(e, true);
+    Deliver(e, false);
+  }
+  pending_.clear();
+}
+
+bool PhysicsWorld::StillTaking(const Ref<Collider>& collider, std::uint32_t epoch) const {
+  const Collider* c = collider.get();
+  return c && c->slot_ >= 0 && scene_->Epoch(c->slot_) == epoch;
+}
+
+void PhysicsWorld::Deliver(const PendingEvent& e, bool toFirst) {
+  if (!StillTaking(e.first, e.firstEpoch) || !StillTaking(e.second, e.secondEpoch)) return;
+  Collider& receiver = toFirst ? *e.first : *e.second;
+  GameObject& object = receiver.gameObject();
+  receivers_.clear();
+  for (const auto& c : object.components()) receivers_.emplace_back(c.get());
+  for (const Ref<Component>& r : receivers_) {
+    if (!StillTaking(e.first, e.firstEpoch) || !StillTaking(e.second, e.secondEpoch)) return;
+    Component* c = r.get();
+    if (!c) continue;
+    Collider& other = toFirst ? *e.second : *e.first;
+    switch (e.phase) {
+      case TriggerPhase::Enter:
+        ComponentEvents::TriggerEnter(*c, other);
+        break;
+      case TriggerPhase::Stay:
+        ComponentEvents::TriggerStay(*c, other);
+        break;
+      case TriggerPhase::Exit:
+        ComponentEvents::TriggerExit(*c, other);
+        break;
+    }
+  }
+}
+
+}  // namespace engine
