@@ -1,0 +1,68 @@
+#include "app/script_player.h"
+
+#include <cmath>
+
+#include "engine/core/world.h"
+
+namespace app {
+
+long FramesFor(double seconds) {
+  return static_cast<long>(std::ceil(seconds / kScriptedFrameSeconds - 1e-6));
+}
+
+ScriptPlayer::ScriptPlayer(Session& session, long limit, std::function<bool()> frame)
+    : session_(session), limit_(limit), frame_(std::move(frame)) {}
+
+bool ScriptPlayer::BudgetLeft() const {
+  return open_ && (limit_ < 0 || ran_ < limit_) && !session_.world().quitRequested();
+}
+
+void ScriptPlayer::Frame() {
+  open_ = frame_();
+  ++ran_;
+  // A scripted key is down for exactly one frame.
+  for (engine::Key k : keysToRelease_) session_.world().input().QueueKeyUp(k);
+  keysToRelease_.clear();
+}
+
+void ScriptPlayer::Run(long frames) {
+  for (long i = 0; i < frames && BudgetLeft(); ++i) Frame();
+}
+
+bool ScriptPlayer::Play(const std::vector<ScriptCommand>& script) {
+  engine::Input& input = session_.world().input();
+  for (const ScriptCommand& c : script) {
+    if (!BudgetLeft()) break;
+    using K = ScriptCommand::Kind;
+    switch (c.kind) {
+      case K::Frames: Run(c.frames); break;
+      case K::Seconds: Run(FramesFor(c.seconds)); break;
+      case K::Press:
+        pointer_ = c.point;
+        input.QueueMouseDown(0, pointer_);
+        break;
+      case K::Move:
+        pointer_ = c.point;
+        input.QueueMouseMove(pointer_);
+        break;
+      case K::Release: input.QueueMouseUp(0, pointer_); break;
+      case K::Key:
+        input.QueueKeyDown(c.key);
+        keysToRelease_.push_back(c.key);
+        break;
+      case K::Pause: session_.Pause(true); break;
+      case K::Resume: session_.Pause(false); break;
+      case K::Quit: session_.world().RequestQuit(); break;
+      case K::Dump:
+        if (!session_.WriteDump(c.file)) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+void ScriptPlayer::RunRest() {
+  while (BudgetLeft()) Frame();
+}
+
+}  // namespace app

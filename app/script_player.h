@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "app/script.h"
+#include "app/session.h"
+
+namespace app {
+
+constexpr float kScriptedFrameSeconds = 1.0f / 60.0f;
+
+// Frames for a span of game time at the scripted frame rate.
+long FramesFor(double seconds);
+
+// Feeds a script to a session frame by frame, for the headless and the window loop alike.
+class ScriptPlayer {
+ public:
+  // `frame` runs one frame and returns false once the app should stop (the window closed).
+  // `limit` is the frame budget, or -1 for none.
+  ScriptPlayer(Session& session, long limit, std::function<bool()> frame);
+
+  // Returns false when a dump could not be written.
+  bool Play(const std::vector<ScriptCommand>& script);
+  // Runs what is left of the budget; with no budget, until the frame function says stop.
+  void RunRest();
+
+ private:
+  bool BudgetLeft() const;
+  void Frame();
+  void Run(long frames);
+
+  Session& session_;
+  long limit_;
+  std::function<bool()> frame_;
+  long ran_ = 0;
+  bool open_ = true;
+  std::vector<engine::Key> keysToRelease_;
+  engine::vec2 pointer_{0.0f};
+};
+
+}  // namespace app

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/input/input.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine {
+
+class World;
+
+// Turns SDL events into the engine's input, pause and quit. Screen points are drawable pixels
+// from the bottom left. Touch screens also send the first finger as the mouse (SDL's default),
+// as phones do for games that read the mouse.
+class SdlEvents {
+ public:
+  explicit SdlEvents(SDL_Window* window) : window_(window) {}
+
+  void Handle(const SDL_Event& event, World& world);
+
+  // Minimised or sent to the background: frames are neither stepped nor drawn.
+  bool suspended() const { return minimized_ || background_; }
+  bool paused() const { return pausedSent_; }
+
+  static std::optional<Key> KeyFromSdl(std::int32_t keycode);
+
+ private:
+  struct Finger {
+    std::int64_t touch;
+    std::int64_t finger;
+    int id;
+  };
+
+  glm::vec2 WindowToScreen(float x, float y) const;
+  glm::vec2 NormalizedToScreen(float x, float y) const;
+  int FingerId(std::int64_t touch, std::int64_t finger, bool began);
+  void ReleaseFinger(std::int64_t touch, std::int64_t finger);
+  void UpdatePause(World& world);
+
+  SDL_Window* window_;
+  std::vector<Finger> fingers_;
+  bool minimized_ = false;
+  bool unfocused_ = false;
+  bool background_ = false;
+  bool pausedSent_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#include "engine/render/mesh_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/field_writer.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+MeshRenderer::MeshRenderer() : materials_{std::make_shared<Material>()} {}
+
+MeshRenderer::MeshRenderer(MeshKind kind, vec4 color) : mesh(kind), materials_{std::make_shared<Material>(color)} {}
+
+MeshRenderer::MeshRenderer(MeshKind kind, std::shared_ptr<Material> material) : mesh(kind) {
+  SetMaterials({std::move(material)});
+}
+
+void MeshRenderer::SetMaterial(std::shared_ptr<Material> material) {
+  materials_.front() = material ? std::move(material) : std::make_shared<Material>();
+}
+
+void MeshRenderer::SetMaterials(std::vector<std::shared_ptr<Material>> materials) {
+  materials_ = std::move(materials);
+  if (materials_.empty()) materials_.push_back(nullptr);
+  for (auto& m : materials_) {
+    if (!m) m = std::make_shared<Material>();
+  }
+}
+
+void MeshRenderer::MakeMaterialsUnique() {
+  for (auto& m : materials_) m = m->Clone();
+}
+
+mat4 MeshRenderer::MeshToWorld() const {
+  mat4 local = glm::scale(glm::translate(mat4(1.0f), offset), size);
+  return transform().localToWorldMatrix() * local;
+}
+
+void MeshRenderer::DumpFields(FieldWriter& out) const {
+  out.String("mesh", MeshKindName(mesh));
+  out.String("color", ColorToHex(material().color()));
+  if (material().HasProperty(Material::kDissolve)) out.Float("dissolve", material().dissolve());
+  if (materials_.size() > 1) out.Int("materials", static_cast<long long>(materials_.size()));
+}
+
+void BlobShadow::DumpFields(FieldWriter& out) const { out.Float("radius", radius); }
+
+void DirectionalLight::DumpFields(FieldWriter& out) const { out.Float("intensity", intensity); }
+
+std::string ColorToHex(vec4 color) {
+  auto byte = [](float v) { return static_cast<unsigned>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  char text[10];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X%02X", byte(color.r), byte(color.g), byte(color.b), byte(color.a));
+  return text;
+}
+
+}  // namespace engine

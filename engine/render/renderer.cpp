@@ -1,0 +1,129 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <typeinfo>
+
+#include "engine/core/camera.h"
+#include "engine/core/world.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace engine {
+
+namespace {
+
+// A light from above, in front and a little to the right, as a default sun.
+SceneLighting DefaultLight() {
+  SceneLighting light;
+  light.direction = glm::normalize(vec3(0.35f, -1.0f, 0.55f));
+  DirectionalLight defaults;
+  light.color = defaults.color * defaults.intensity;
+  light.ambientSky = defaults.ambientSky;
+  light.ambientGround = defaults.ambientGround;
+  return light;
+}
+
+// Far first, for blending: larger keys sort later, so the key grows as the distance shrinks.
+std::uint64_t FarToNearKey(float viewDepth) {
+  float clamped = std::max(viewDepth, 0.0f);
+  return ~static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(clamped));
+}
+
+}  // namespace
+
+void Renderer::LateFrame(World& world) {
+  stats_ = {};
+  if (!fontErrorLogged_ && !device_.fontError().empty()) {
+    world.log().Error(device_.fontError() + "; text is not drawn");
+    fontErrorLogged_ = true;
+  }
+  glm::ivec2 size = world.device().ScreenSize();
+  vec2 screen{static_cast<float>(std::max(size.x, 1)), static_cast<float>(std::max(size.y, 1))};
+  Camera* camera = UiLayout::FindActiveCamera(world);
+  stats_.hadCamera = camera != nullptr;
+
+  device_.BeginFrame(size, camera ? camera->clearColor : kNoCameraColor);
+  if (camera) {
+    mat4 view = camera->ViewMatrix();
+    mat4 viewProjection = camera->ViewProjection(screen);
+    unsorted_.clear();
+    pending_.clear();
+    shadows_.clear();
+    light_ = DefaultLight();
+    sawLight_ = false;
+    for (Transform* root : world.roots()) Collect(root->gameObject(), view);
+    BuildBatches();
+    device_.DrawMeshes(viewProjection, light_, instances_, batches_);
+    device_.DrawShadows(viewProjection, shadows_);
+    stats_.meshInstances = static_cast<int>(instances_.size());
+    stats_.batches = static_cast<int>(batches_.size());
+    stats_.shadows = static_cast<int>(shadows_.size());
+  }
+
+  UiLayout::CollectDrawList(world, screen, camera, uiItems_);
+  painter_.Build(uiItems_, device_, uiVertices_);
+  device_.DrawUi(uiVertices_);
+  stats_.uiTriangles = static_cast<int>(uiVertices_.size() / 3);
+  device_.EndFrame();
+}
+
+void Renderer::Collect(GameObject& object, const mat4& view) {
+  if (!object.activeInHierarchy()) return;
+  for (const auto& c : object.components()) {
+    if (!c->enabled()) continue;
+    // Exact type checks: these classes are final, and this runs for every component each frame.
+    const std::type_info& type = typeid(*c);
+    if (type == typeid(MeshRenderer)) {
+      const auto& r = static_cast<const MeshRenderer&>(*c);
+      mat4 model = r.MeshToWorld();
+      float depth = (view * model[3]).z;
+      for (const auto& material : r.materials()) {
+        MeshInstance instance{model, material->color(), vec4(material->dissolve(), 0.0f, 0.0f, 0.0f)};
+        bool blend = material->color().a < 0.999f;
+        const std::shared_ptr<const Texture>& texture = material->texture();
+        std::uint64_t key = blend ? FarToNearKey(depth)
+                                  : (static_cast<std::uint64_t>(r.mesh) << 56) ^
+                                        (reinterpret_cast<std::uintptr_t>(texture.get()) & 0x00FFFFFFFFFFFFFFull);
+        pending_.push_back({key, static_cast<std::uint32_t>(unsorted_.size()), r.mesh, &texture, blend});
+        unsorted_.push_back(instance);
+      }
+    } else if (type == typeid(BlobShadow)) {
+      const auto& s = static_cast<const BlobShadow&>(*c);
+      vec3 p = object.transform().position();
+      shadows_.push_back({vec4(p.x, s.groundHeight + 0.01f, p.z, s.radius), s.opacity});
+    } else if (type == typeid(DirectionalLight) && !sawLight_) {
+      const auto& l = static_cast<const DirectionalLight&>(*c);
+      light_.direction = object.transform().forward();
+      light_.color = l.color * l.intensity;
+      light_.ambientSky = l.ambientSky;
+      light_.ambientGround = l.ambientGround;
+      sawLight_ = true;
+    }
+  }
+  for (Transform* child : object.transform().children()) Collect(child->gameObject(), view);
+}
+
+void Renderer::BuildBatches() {
+  // Opaque first (grouped by mesh and texture), then blended far to near.
+  std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+    if (a.blend != b.blend) return !a.blend;
+    return a.key < b.key;
+  });
+  instances_.clear();
+  batches_.clear();
+  for (const Pending& p : pending_) {
+    auto index = static_cast<std::uint32_t>(instances_.size());
+    instances_.push_back(unsorted_[p.instance]);
+    if (!batches_.empty()) {
+      MeshBatch& last = batches_.back();
+      if (last.mesh == p.mesh && last.texture == *p.texture && last.blend == p.blend) {
+        ++last.count;
+        continue;
+      }
+    }
+    batches_.push_back({p.mesh, *p.texture, index, 1, p.blend});
+  }
+}
+
+}  // namespace engine
