@@ -13,6 +13,10 @@
 #include "game/core/process.h"
 #include "game/core/ui_manager.h"
 #include "game/core/vibrator_manager.h"
+#include "game/player/camera_back.h"
+#include "game/player/player_move.h"
+#include "game/player/ui_control.h"
+#include "game/production/shelf_registry.h"
 
 namespace game {
 
@@ -25,6 +29,10 @@ void ResetAllStatics() {
   Process::ResetStatics();
   M_Coin::ResetStatics();
   M_Level::ResetStatics();
+  UI_Control::ResetStatics();
+  PlayerMove::ResetStatics();
+  CameraBack::ResetStatics();
+  ShelfRegistry::ResetStatics();
 }
 
 engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {

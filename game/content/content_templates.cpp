@@ -1,14 +1,19 @@
 #include "game/content/content_templates.h"
 
+#include "engine/core/world.h"
 #include "game/content/asset_templates.h"
 #include "game/content/game_template.h"
 #include "game/content/hud_template.h"
 #include "game/content/level_templates.h"
+#include "game/content/player_template.h"
+#include "game/content/production_test_level.h"
 
 namespace game {
 
 void RegisterContentTemplates(engine::World& world) {
   RegisterAssetTemplates(world);
+  RegisterPlayerTemplate(world.templates());
+  RegisterProductionTemplates(world.templates());
   RegisterHudTemplate(world);
   RegisterLevelTemplates(world);
   RegisterGameTemplate(world);

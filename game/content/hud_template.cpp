@@ -6,9 +6,11 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
 #include "game/content/content_templates.h"
+#include "game/content/player_template.h"
 #include "game/core/setting_control.h"
 #include "game/core/ui_manager.h"
 #include "game/core/vibrator_btn_ui.h"
+#include "game/player/ui_control.h"
 
 namespace game {
 namespace {
@@ -114,6 +116,12 @@ engine::GameObject* BuildHud(engine::World& world) {
   AddImage(*settings, engine::Sprite(engine::SpriteShape::Gear), kInk);
   settings->AddComponent<engine::Button>();
   settings->AddComponent<SettingControl>()->show = panel;
+
+  // The joystick comes last so its circles are drawn over everything else. It runs the press
+  // test the panel relies on, so the HUD's own copy of that test stays off from the start.
+  engine::GameObject* joystick = BuildJoystick(world, canvas);
+  manager->UI_Control = joystick->GetComponent<UI_Control>();
+  manager->pressTest = false;
   return hud;
 }
 

@@ -7,7 +7,7 @@ class World;
 namespace game {
 
 // The level templates ("Level1"). Each level carries its save component, so the record is
-// loaded before any station of the level wakes up.
+// loaded before any station of the level wakes up. Needs the production templates registered.
 void RegisterLevelTemplates(engine::World& world);
 
 }  // namespace game

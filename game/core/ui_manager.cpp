@@ -7,6 +7,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
 #include "game/core/m_coin.h"
+#include "game/player/ui_control.h"
 
 namespace game {
 
@@ -34,7 +35,7 @@ void UI_Manager::SetCoinScale(engine::vec3 coinScale) {
 }
 
 void UI_Manager::Init() {
-  // The joystick is published here once it exists (it registers itself through the HUD).
+  game::UI_Control::ui_Control = UI_Control;
   CoinText = coinText;
   M_Coin::GetCoin(world(), 0);
 }

@@ -13,6 +13,8 @@ class Transform;
 
 namespace game {
 
+class UI_Control;
+
 // The HUD: the coin label with its pulsing icon and the level label.
 //
 // Layout other code relies on: child 0 of the HUD object is the canvas, and the canvas's child 0
@@ -26,6 +28,7 @@ class UI_Manager final : public engine::Component {
   // Set per build.
   engine::Ref<engine::Text> coinText;
   engine::Ref<engine::Text> levelText;
+  engine::Ref<game::UI_Control> UI_Control;  // the joystick, published by Init
   // Until the joystick runs the press test, the HUD runs the same test itself so that the settings
   // panel can tell a tap on the playfield from a tap on a button. The joystick switches it off.
   bool pressTest = true;
@@ -43,7 +46,8 @@ class UI_Manager final : public engine::Component {
   // The coin icon, or null when there is no HUD.
   static engine::Transform* CoinIcon();
 
-  // Called by start-up only: publishes the coin label, then shows the stored balance.
+  // Called by start-up only: publishes the joystick and the coin label, then shows the stored
+  // balance.
   void Init();
 
   std::string TypeName() const override { return "UI_Manager"; }

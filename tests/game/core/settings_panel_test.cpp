@@ -11,6 +11,7 @@
 #include "game/core/ui_manager.h"
 #include "game/core/vibrator_btn_ui.h"
 #include "game/core/vibrator_manager.h"
+#include "game/player/ui_control.h"
 #include "tests/game/core/shell_fixture.h"
 
 namespace shell_test {
@@ -53,8 +54,11 @@ TEST_F(SettingsTest, APlayfieldTapClosesThePanelAndAButtonTapDoesNot) {
 }
 
 TEST_F(SettingsTest, ThePanelFollowsTheFlagOfThePressTest) {
-  // Whoever runs the press test (the HUD now, the joystick later), the panel reads only the flag.
+  // Whoever runs the press test (the joystick, or the HUD's stand-in), the panel reads only the
+  // flag: with both tests off, the flag is what this test sets.
   game::M_Main::ui->pressTest = false;
+  ASSERT_NE(game::UI_Control::ui_Control.get(), nullptr);
+  game::UI_Control::ui_Control->SetEnabled(false);
   OpenPanel();
   const struct {
     bool inUi;

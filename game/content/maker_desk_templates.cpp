@@ -1,0 +1,125 @@
+#include "game/content/maker_desk_templates.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/content/item_template.h"
+#include "game/production/maker_desk.h"
+#include "game/production/only_put.h"
+#include "game/production/only_take.h"
+
+namespace game {
+
+using engine::MeshKind;
+using engine::Transform;
+using engine::vec3;
+using engine::vec4;
+using engine::World;
+
+namespace {
+
+constexpr int kMarkerCount = 4;
+constexpr float kPileStep = 0.75f;  // items pile as high as they stack in a hand
+constexpr vec3 kInputZone{-3.2f, 0.0f, -0.5f};
+constexpr vec3 kOutputZone{3.2f, 0.0f, -0.5f};
+constexpr vec3 kZoneVolume{2.4f, 3.0f, 2.4f};
+constexpr vec3 kInputPileAt{-1.6f, 1.1f, 0.0f};
+constexpr vec3 kOutputPileAt{1.6f, 1.1f, 0.0f};
+constexpr vec4 kBench{0.55f, 0.4f, 0.28f, 1.0f};
+constexpr vec4 kInCarpet{0.95f, 0.75f, 0.3f, 1.0f};
+constexpr vec4 kOutCarpet{0.35f, 0.8f, 0.45f, 1.0f};
+
+struct Conversion {
+  ItemType input;
+  ItemType output;
+  vec4 machineColor;
+};
+
+constexpr Conversion kConversions[] = {
+    {ItemType::i10, ItemType::i11, {0.86f, 0.4f, 0.4f, 1.0f}},   // spinning wheel: wool to yarn
+    {ItemType::i11, ItemType::i12, {0.7f, 0.25f, 0.3f, 1.0f}},   // knitting machine: yarn to sweater
+    {ItemType::i20, ItemType::i21, {0.95f, 0.8f, 0.35f, 1.0f}},  // reeling machine: cocoon to thread
+    {ItemType::i21, ItemType::i22, {0.6f, 0.4f, 0.8f, 1.0f}},    // sewing machine: thread to dress
+    {ItemType::i30, ItemType::i31, {0.45f, 0.65f, 0.95f, 1.0f}}, // loom: cotton to fabric
+    {ItemType::i31, ItemType::i32, {0.55f, 0.8f, 0.95f, 1.0f}},  // tailoring table: fabric to shirt
+};
+
+Transform& Child(World& world, Transform& parent, std::string name, vec3 position = vec3(0.0f)) {
+  engine::GameObject* object = world.CreateObject(std::move(name), &parent);
+  object->transform().SetLocalPosition(position);
+  return object->transform();
+}
+
+engine::BoxCollider* AddVolume(engine::GameObject& object, vec3 centre) {
+  auto* volume = object.AddComponent<engine::BoxCollider>();
+  volume->isTrigger = true;
+  volume->size = kZoneVolume;
+  volume->center = centre;
+  return volume;
+}
+
+void AddMarkers(World& world, Transform& group, vec3 base) {
+  for (int k = 0; k < kMarkerCount; ++k) {
+    Child(world, group, "Marker" + std::to_string(k), base + vec3(0.0f, kPileStep * static_cast<float>(k), 0.0f));
+  }
+}
+
+engine::GameObject* BuildDesk(World& world, const Conversion& c) {
+  engine::GameObject* root = world.CreateObject(MakerDeskTemplateName(c.output));
+  auto* desk = root->AddComponent<MakerDesk>();
+  desk->spawnType = c.output;
+
+  // Child 0: the machine, whose "Do" drives its work pose.
+  Transform& machine = Child(world, root->transform(), "Machine");
+  desk->spawnAnm = machine.gameObject().AddComponent<engine::Animator>();
+  AddPart(world, machine, "Bench", MeshKind::Box, vec3(0.0f, 0.45f, 0.0f), vec3(4.6f, 0.9f, 1.4f), kBench);
+  AddPart(world, machine, "Body", MeshKind::RoundedBox, vec3(0.0f, 1.4f, 0.2f), vec3(1.4f, 1.0f, 1.0f), c.machineColor);
+  AddPart(world, machine, "Wheel", MeshKind::Cylinder, vec3(0.0f, 2.2f, 0.2f), vec3(0.9f, 0.08f, 0.9f), c.machineColor)
+      ->transform()
+      .SetLocalEulerAngles(vec3(90.0f, 0.0f, 0.0f));
+
+  // Child 1: the containers. The output pile carries the output zone's volume.
+  Transform& containers = Child(world, root->transform(), "Containers");
+  Child(world, containers, "InputPile");
+  Child(world, containers, "WorkingSlot", vec3(0.0f, 2.0f, -0.4f));
+  Transform& output = Child(world, containers, "OutputPile");
+  AddVolume(output.gameObject(), kOutputZone);
+  auto* take = output.gameObject().AddComponent<OnlyTake>();
+
+  // Child 2: the markers, input at 0 and output at 2.
+  Transform& markers = Child(world, root->transform(), "Markers");
+  AddMarkers(world, Child(world, markers, "InputMarkers"), kInputPileAt);
+  Child(world, markers, "WorkMarker", vec3(0.0f, 2.0f, -0.4f));
+  AddMarkers(world, Child(world, markers, "OutputMarkers"), kOutputPileAt);
+
+  // Child 3: the zones; the input zone sits two levels below the desk.
+  Transform& zones = Child(world, root->transform(), "Zones");
+  Transform& inputZone = Child(world, zones, "InputZone", kInputZone);
+  AddVolume(inputZone.gameObject(), vec3(0.0f));
+  auto* put = inputZone.gameObject().AddComponent<OnlyPut>();
+  put->putType = c.input;
+  Transform& inCarpet = Child(world, inputZone, "Carpet");
+  AddPart(world, inCarpet, "Mat", MeshKind::Plane, vec3(0.0f, 0.02f, 0.0f), vec3(2.2f, 1.0f, 2.2f), kInCarpet);
+  put->carpet = &inCarpet;
+  Transform& outCarpet = Child(world, zones, "OutputCarpet", kOutputZone);
+  AddPart(world, outCarpet, "Mat", MeshKind::Plane, vec3(0.0f, 0.02f, 0.0f), vec3(2.2f, 1.0f, 2.2f), kOutCarpet);
+  take->carpet = &outCarpet;
+
+  // Child 4: the fill label above the input pile.
+  desk->text = AddWorldLabel(world, root->transform(), "FillLabel", "0/" + std::to_string(desk->putMax),
+                             kInputPileAt + vec3(0.0f, 3.4f, 0.0f));
+  return root;
+}
+
+}  // namespace
+
+std::string MakerDeskTemplateName(ItemType output) { return "MakerDesk_" + std::string(ItemTypeName(output)); }
+
+void RegisterMakerDeskTemplates(engine::Templates& templates) {
+  for (const Conversion& c : kConversions) {
+    templates.Register(MakerDeskTemplateName(c.output), [c](World& world) { return BuildDesk(world, c); });
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,162 @@
+#include "game/content/production_test_level.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/text.h"
+#include "game/content/item_template.h"
+#include "game/content/maker_desk_templates.h"
+#include "game/content/player_template.h"
+#include "game/content/shelf_template.h"
+#include "game/content/spawner_templates.h"
+#include "game/core/process.h"
+#include "game/production/player_hand.h"
+#include "game/production/shelf_registry.h"
+#include "game/production/trash.h"
+
+namespace game {
+
+using engine::MeshKind;
+using engine::Transform;
+using engine::vec3;
+using engine::vec4;
+using engine::World;
+
+namespace {
+
+constexpr vec4 kFloor{0.78f, 0.74f, 0.66f, 1.0f};
+constexpr vec4 kWall{0.62f, 0.56f, 0.5f, 1.0f};
+constexpr float kFloorThickness = 0.2f;
+constexpr vec4 kBinGrey{0.4f, 0.42f, 0.45f, 1.0f};
+constexpr vec4 kBinLid{0.3f, 0.32f, 0.35f, 1.0f};
+constexpr vec4 kWarning{0.95f, 0.3f, 0.25f, 1.0f};
+constexpr vec4 kShirt{0.3f, 0.55f, 0.95f, 1.0f};
+constexpr vec4 kSkin{0.96f, 0.8f, 0.66f, 1.0f};
+
+engine::GameObject* BuildTrashBin(World& world) {
+  engine::GameObject* bin = world.CreateObject(std::string(kTrashBinTemplate));
+  auto* volume = bin->AddComponent<engine::BoxCollider>();
+  volume->isTrigger = true;
+  volume->size = vec3(2.0f, 4.0f, 2.0f);
+  volume->center = vec3(0.0f, 1.0f, 0.0f);
+  engine::GameObject* model = world.CreateObject("Model", &bin->transform());
+  // Child 0 of the model is the indicator: a red ring that grows while a hand is in the bin.
+  engine::GameObject* indicator = world.CreateObject("Indicator", &model->transform());
+  indicator->transform().SetLocalScale(vec3(0.0f));
+  AddPart(world, indicator->transform(), "Ring", MeshKind::Cylinder, vec3(0.0f, 0.03f, 0.0f), vec3(2.2f, 0.02f, 2.2f),
+          kWarning);
+  AddPart(world, model->transform(), "Can", MeshKind::Cylinder, vec3(0.0f, 0.6f, 0.0f), vec3(1.0f, 0.6f, 1.0f),
+          kBinGrey);
+  AddPart(world, model->transform(), "Lid", MeshKind::Cylinder, vec3(0.0f, 1.25f, 0.0f), vec3(1.1f, 0.05f, 1.1f),
+          kBinLid);
+  bin->AddComponent<Trash>();
+  return bin;
+}
+
+// Until the build has a player template: the layout the stations rely on, and nothing more.
+engine::GameObject* BuildStandInPlayer(World& world, Transform& parent) {
+  engine::GameObject* root = world.CreateObject("PlayerRoot", &parent);
+  root->SetTag("Player");
+  engine::GameObject* body = world.CreateObject("PlayerRotateBody", &root->transform());
+  auto* anm = body->AddComponent<engine::Animator>();
+  AddPart(world, body->transform(), "Torso", MeshKind::Capsule, vec3(0.0f, 1.0f, 0.0f), vec3(0.8f, 0.5f, 0.8f), kShirt);
+  AddPart(world, body->transform(), "Head", MeshKind::Sphere, vec3(0.0f, 2.2f, 0.0f), vec3(0.6f), kSkin);
+  engine::GameObject* arm = world.CreateObject("Arms", &body->transform());
+  engine::GameObject* handObject = world.CreateObject("PlayerHand", &arm->transform());
+  handObject->SetTag("Player");
+  handObject->transform().SetLocalScale(vec3(0.3f));
+  auto* handVolume = handObject->AddComponent<engine::BoxCollider>();
+  handVolume->isTrigger = true;
+  handVolume->size = vec3(2.0f, 6.0f, 2.0f);
+  auto* hand = handObject->AddComponent<PlayerHand>();
+  hand->anm = anm;
+  // The "Max" label: a world canvas whose child 1 holds the text.
+  engine::Text* text = AddWorldLabel(world, body->transform(), "MaxCanvas", "Max", vec3(0.0f, 3.6f, 0.0f), 0.008f);
+  engine::GameObject* label = &text->transform().parent()->gameObject();
+  world.CreateObject("Background", &label->transform())->transform().SetAsFirstSibling();
+  hand->maxCvs = label;
+  return root;
+}
+
+engine::GameObject* Place(World& world, std::string_view templateName, Transform& level, vec3 at) {
+  engine::GameObject* object = world.Instantiate(templateName, &level);
+  if (object) object->transform().SetLocalPosition(at);
+  return object;
+}
+
+// The floor and the four walls around it: solid boxes the player's move is resolved against.
+void BuildGround(World& world, Transform& level) {
+  using namespace test_level;
+  engine::GameObject* floor = world.CreateObject("Floor", &level);
+  floor->transform().SetLocalPosition(kFloorCentre);
+  floor->transform().SetLocalScale(vec3(kFloorSize.x, 1.0f, kFloorSize.y));
+  floor->AddComponent<engine::MeshRenderer>(MeshKind::Plane, kFloor);
+  auto* ground = floor->AddComponent<engine::BoxCollider>();
+  ground->size = vec3(1.0f, kFloorThickness, 1.0f);
+  ground->center = vec3(0.0f, -kFloorThickness * 0.5f, 0.0f);
+
+  const float halfX = kFloorSize.x * 0.5f + kWallThickness * 0.5f;
+  const float halfZ = kFloorSize.y * 0.5f + kWallThickness * 0.5f;
+  const float longX = kFloorSize.x + 2.0f * kWallThickness;
+  struct WallSpec {
+    const char* name;
+    vec3 offset;
+    vec3 size;
+  };
+  const WallSpec walls[] = {
+      {"WallNorth", vec3(0.0f, 0.0f, halfZ), vec3(longX, kWallHeight, kWallThickness)},
+      {"WallSouth", vec3(0.0f, 0.0f, -halfZ), vec3(longX, kWallHeight, kWallThickness)},
+      {"WallEast", vec3(halfX, 0.0f, 0.0f), vec3(kWallThickness, kWallHeight, kFloorSize.y)},
+      {"WallWest", vec3(-halfX, 0.0f, 0.0f), vec3(kWallThickness, kWallHeight, kFloorSize.y)},
+  };
+  for (const WallSpec& w : walls) {
+    engine::GameObject* wall = world.CreateObject(w.name, &level);
+    wall->transform().SetLocalPosition(kFloorCentre + w.offset + vec3(0.0f, kWallHeight * 0.5f, 0.0f));
+    wall->AddComponent<engine::MeshRenderer>(MeshKind::Box, kWall)->size = w.size;
+    wall->AddComponent<engine::BoxCollider>()->size = w.size;
+  }
+}
+
+}  // namespace
+
+engine::GameObject* BuildProductionTestLevel(World& world, const std::string& name) {
+  using namespace test_level;
+  engine::GameObject* level = world.CreateObject(name);
+  // The save component first: the record is loaded before any station below wakes up.
+  level->AddComponent<Process>();
+  engine::GameObject* registry = world.CreateObject("AIAllPos", &level->transform());
+  registry->AddComponent<ShelfRegistry>()->desks.resize(kShelfPlaces);
+
+  Transform& root = level->transform();
+  BuildGround(world, root);
+  engine::GameObject* sun = world.CreateObject("Sun", &root);
+  sun->transform().SetLocalEulerAngles(vec3(50.0f, -30.0f, 0.0f));
+  sun->AddComponent<engine::DirectionalLight>();
+
+  Place(world, kSheepSpawnerTemplate, root, kSheepAt);
+  Place(world, kSilkSpawnerTemplate, root, kSilkAt);
+  Place(world, kCottonSpawnerTemplate, root, kCottonAt);
+  Place(world, MakerDeskTemplateName(ItemType::i11), root, kYarnDeskAt);
+  Place(world, ShelfTemplateName(ItemType::i11), root, kYarnShelfAt);
+  Place(world, kTrashBinTemplate, root, kTrashBinAt);
+
+  // The player brings the game camera; the level has none of its own.
+  engine::GameObject* player = world.templates().Has(kPlayerTemplateName)
+                                   ? world.Instantiate(kPlayerTemplateName, &root)
+                                   : BuildStandInPlayer(world, root);
+  if (player) player->transform().SetLocalPosition(kPlayerAt);
+  return level;
+}
+
+void RegisterProductionTemplates(engine::Templates& templates) {
+  RegisterItemTemplate(templates);
+  RegisterSpawnerTemplates(templates);
+  RegisterMakerDeskTemplates(templates);
+  RegisterShelfTemplates(templates);
+  templates.Register(std::string(kTrashBinTemplate), BuildTrashBin);
+  templates.Register(std::string(kProductionTestLevel),
+                     [](World& world) { return BuildProductionTestLevel(world, std::string(kProductionTestLevel)); });
+}
+
+}  // namespace game

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/math.h"
+
+namespace engine {
+class GameObject;
+class Templates;
+class World;
+}  // namespace engine
+
+namespace game {
+
+// A small level to play the production chain in: floor and walls, the save component, the shelf
+// registry, the player, one spawner of each line, the wool-to-yarn desk, a yarn shelf and a trash
+// bin. Until the shop level arrives, level 1 is this layout too (see level_templates).
+inline constexpr std::string_view kProductionTestLevel = "ProductionTestLevel";
+inline constexpr std::string_view kTrashBinTemplate = "TrashBin";
+
+// Where things stand, in the level's space. Stations face -z: their zones lie on that side.
+namespace test_level {
+inline constexpr engine::vec3 kFloorCentre{0.0f, 0.0f, 1.0f};
+inline constexpr engine::vec2 kFloorSize{30.0f, 30.0f};  // x -15..15, z -14..16
+inline constexpr float kWallHeight = 1.2f;
+inline constexpr float kWallThickness = 0.6f;  // outside the floor's edge
+inline constexpr engine::vec3 kSheepAt{-8.0f, 0.0f, 12.0f};
+inline constexpr engine::vec3 kSilkAt{0.0f, 0.0f, 12.0f};
+inline constexpr engine::vec3 kCottonAt{8.0f, 0.0f, 12.0f};
+inline constexpr engine::vec3 kYarnDeskAt{-6.0f, 0.0f, 4.0f};
+inline constexpr engine::vec3 kYarnShelfAt{4.0f, 0.0f, 4.0f};
+inline constexpr engine::vec3 kTrashBinAt{7.0f, 0.0f, -2.0f};
+inline constexpr engine::vec3 kPlayerAt{-10.0f, 0.0f, -5.0f};
+inline constexpr int kShelfPlaces = 9;
+}  // namespace test_level
+
+// Builds the layout as a level object named `name`. The player is the "Player" template when the
+// build has one, else a bare stand-in with the layout the stations rely on.
+engine::GameObject* BuildProductionTestLevel(engine::World& world, const std::string& name);
+
+// Registers the level and everything it places (items, stations, desks, shelves, bin).
+void RegisterProductionTemplates(engine::Templates& templates);
+
+}  // namespace game

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/tween/tween.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace game {
+
+// The player character's root: walks where the joystick points, turns the body (child 0) that
+// way and drives the walk animation. It also owns the camera showcase: things appended to
+// cTarTrans are visited by the game camera (child 1) one after another.
+class PlayerMove final : public engine::Component {
+ public:
+  static constexpr int kBodyChild = 0;
+  static constexpr int kCameraChild = 1;
+  static constexpr int kSpeedUpgradePad = 0;  // entry of NormalData::playerLevel
+  static constexpr float kMoveSpeed = 0.24f;          // world units per physics step at full deflection
+  static constexpr float kUpgradedMoveSpeed = 0.32f;  // once the first player upgrade is paid
+  static constexpr float kTurnRate = 10.0f;           // share of the turn per second
+  static constexpr float kSlowDownTime = 0.5f;
+
+  // Showcase timing and framing.
+  static constexpr float kShowcaseDelay = 0.5f;
+  static constexpr float kFlightTime = 1.0f;
+  static constexpr float kGrowTime = 0.5f;
+  static constexpr float kHoldTime = 1.0f;
+  static constexpr float kReturnTime = 1.0f;
+  static constexpr float kEndWait = 1.0f;
+  static constexpr float kShowLeft = 2.9f;
+  static constexpr float kShowHeight = 32.44f;
+  static constexpr float kShowBehind = 26.87f;
+
+  static engine::Ref<PlayerMove> playerMove;
+  static void ResetStatics();
+
+  // Set per template.
+  engine::Ref<engine::Animator> anm;
+  engine::Ref<engine::GameObject> wang;  // the catching prop, shown only during a thief chase
+
+  std::vector<engine::Ref<engine::Transform>> cTarTrans;  // showcase queue; entry 0 is on show
+  bool limitMove = false;     // a showcase runs, from its scheduling to its end
+  bool isWaitCamera = false;  // a showcase is scheduled and waits to fly out
+  engine::Ref<engine::Camera> mainCamera;
+  engine::Tween slowDown;
+  bool move = false;
+
+  engine::vec3 dir() const;
+  float speed() const;
+  float moveSpeed() const;
+
+  // One movement step; physics step only.
+  void Move();
+  void WaitChangeCamera();
+  void ChangeCamera();
+
+  std::string TypeName() const override { return "PlayerMove"; }
+  void DumpFields(engine::FieldWriter& out) const override;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  enum class Stage { Idle, Flying, Holding, Returning };
+
+  void DropGoneEntries();
+  void AdvanceShowcase(float elapsed);
+  void EndShowcase();
+
+  Stage stage_ = Stage::Idle;
+  engine::Ref<engine::Transform> shown_;  // the entry on show
+  engine::vec3 shownScale_{1.0f};         // its own scale, restored by the grow-in
+  bool growIn_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/anim/animator.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace game {
+
+// Poses the shape-built character from its animator: a walk cycle whose pace follows "Speed"
+// while "Walk" is set, arms held forward while "Hand" says something is carried, and the
+// catching prop raised while "Catch" is set.
+class PlayerPose final : public engine::Component {
+ public:
+  static constexpr float kStepsPerSecond = 9.0f;  // stride phase rate at full deflection, radians
+  static constexpr float kLegSwing = 35.0f;       // degrees
+  static constexpr float kArmSwing = 30.0f;
+  static constexpr float kCarryAngle = -75.0f;    // arms forward under the stack
+  static constexpr float kRaiseAngle = -150.0f;   // the prop arm up during a chase
+  static constexpr float kBob = 0.06f;
+
+  engine::Ref<engine::Animator> anm;
+  engine::Ref<engine::Transform> legL, legR, armL, armR, torso;
+
+  std::string TypeName() const override { return "PlayerPose"; }
+
+ protected:
+  void Update() override;
+
+ private:
+  float phase_ = 0.0f;
+  float torsoHeight_ = -1.0f;  // rest height of the torso, taken on the first frame
+};
+
+}  // namespace game

@@ -1,0 +1,44 @@
+#include "game/production/only_take.h"
+
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "game/production/maker_desk.h"
+#include "game/production/only_put.h"
+#include "game/production/player_hand.h"
+
+namespace game {
+
+namespace {
+constexpr std::string_view kHandName = "PlayerHand";
+}
+
+engine::GameObject* OnlyTake::GetItem() const {
+  const engine::Transform& pile = transform();
+  return pile.childCount() > 0 ? &pile.GetChild(pile.childCount() - 1)->gameObject() : nullptr;
+}
+
+MakerDesk* OnlyTake::Desk() const {
+  const engine::Transform* parent = transform().parent();
+  const engine::Transform* desk = parent ? parent->parent() : nullptr;
+  return desk ? desk->gameObject().GetComponent<MakerDesk>() : nullptr;
+}
+
+void OnlyTake::OnTriggerEnter(engine::Collider& other) {
+  if (other.gameObject().CompareTag("Player")) PressCarpet(world(), carpet, true);
+}
+
+void OnlyTake::OnTriggerExit(engine::Collider& other) {
+  if (other.gameObject().CompareTag("Player")) PressCarpet(world(), carpet, false);
+}
+
+void OnlyTake::OnTriggerStay(engine::Collider& other) {
+  if (other.gameObject().name() != kHandName) return;
+  PlayerHand* hand = other.gameObject().GetComponent<PlayerHand>();
+  MakerDesk* desk = Desk();
+  if (!hand || !desk || desk->spawnNum() <= 0 || hand->handItemNum() >= PlayerHand::maxItmeNum()) return;
+  if (++interval <= maxInterval) return;
+  interval = 0;
+  if (engine::GameObject* item = desk->TakeItem()) hand->GetItem(item);
+}
+
+}  // namespace game

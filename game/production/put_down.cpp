@@ -1,0 +1,77 @@
+#include "game/production/put_down.h"
+
+#include "engine/core/field_writer.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "game/production/item_control.h"
+#include "game/production/only_put.h"
+#include "game/production/player_hand.h"
+#include "game/production/shelf_registry.h"
+
+namespace game {
+
+void PutDown::Awake() {
+  ShelfRegistry* registry = ShelfRegistry::aipos.get();
+  if (!registry || !registry->AddDesk(*this)) {
+    world().log().Warning("PutDown: shelf '" + gameObject().name() + "' is not registered");
+  }
+}
+
+void PutDown::FixedUpdate() { ++waitTime; }
+
+void PutDown::ChangeItem(engine::GameObject& item) const {
+  if (!IsMadeKind(finType)) return;
+  engine::Transform* look = item.transform().GetChild(ToIndex(finType));
+  if (!look) return;
+  if (engine::Transform* carried = look->GetChild(ItemControl::kCarriedLook)) carried->gameObject().SetActive(false);
+  if (engine::Transform* displayed = look->GetChild(ItemControl::kDisplayedLook)) displayed->gameObject().SetActive(true);
+}
+
+void PutDown::AIPutDown(engine::GameObject* item) {
+  if (!item || !CanPut()) return;
+  engine::Transform& slot = *transform().GetChild(count_);
+  item->transform().SetParent(&slot, true);
+  world().tweens().Move(item->transform(), slot.position(), kMoveTime);
+  ChangeItem(*item);
+  ++count_;
+  item->transform().SetLocalRotation(engine::math::Identity());
+}
+
+engine::GameObject* PutDown::CusTake() {
+  if (count_ <= 0) return nullptr;
+  --count_;
+  engine::Transform* slot = transform().GetChild(count_);
+  engine::Transform* item = slot ? slot->GetChild(0) : nullptr;
+  return item ? &item->gameObject() : nullptr;
+}
+
+void PutDown::OnTriggerEnter(engine::Collider& other) {
+  if (other.gameObject().CompareTag("Player")) PressCarpet(world(), carpet, true);
+}
+
+void PutDown::OnTriggerExit(engine::Collider& other) {
+  if (other.gameObject().CompareTag("Player")) PressCarpet(world(), carpet, false);
+}
+
+void PutDown::OnTriggerStay(engine::Collider& other) {
+  if (!other.gameObject().CompareTag("Player")) return;
+  PlayerHand* hand = other.gameObject().GetComponent<PlayerHand>();
+  if (!hand || count_ >= maxCount() || waitTime <= maxWaitTime || hand->handItemNum() == 0) return;
+  engine::GameObject* item = hand->PutItem(finType);
+  if (!item) return;
+  item->transform().SetParent(transform().GetChild(count_), true);
+  hand->Sorting();
+  if (auto* control = item->GetComponent<ItemControl>()) control->ChangePos(engine::vec3(0.0f), kMoveTime, true);
+  ChangeItem(*item);
+  ++count_;
+  item->transform().SetLocalRotation(engine::math::Identity());
+  waitTime = 0;
+}
+
+void PutDown::DumpFields(engine::FieldWriter& out) const {
+  out.String("finType", ItemTypeName(finType));
+  out.Int("count", count_);
+  out.Int("maxCount", maxCount());
+}
+
+}  // namespace game

@@ -1,0 +1,148 @@
+#include "tests/scenario/scenario_fixture.h"
+
+#include <stdlib.h>
+
+#include <cmath>
+
+#include "engine/physics/collider.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_layout.h"
+#include "game/core/m_level.h"
+#include "game/core/m_main.h"
+#include "game/core/ui_manager.h"
+#include "game/game_start.h"
+#include "game/player/player_move.h"
+#include "game/production/player_hand.h"
+
+namespace scenario {
+
+using engine::vec2;
+using engine::vec3;
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "threadline-scenario-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+ScenarioTest::ScenarioTest() : world(std::make_unique<engine::World>()) {
+  world->log().SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);
+  if (!game::StartGame(*world, game::GameSetup{data.path().string()})) {
+    ADD_FAILURE() << "the game did not start";
+    return;
+  }
+  if (game::M_Level* loader = game::M_Main::level.get()) level_ = loader->insLevel.get();
+  if (!level_) ADD_FAILURE() << "no level was loaded";
+}
+
+ScenarioTest::~ScenarioTest() {
+  world.reset();
+  game::ResetAllStatics();
+}
+
+void ScenarioTest::Frame() {
+  world->Step(kFrame);
+}
+
+void ScenarioTest::Frames(int count) {
+  for (int i = 0; i < count; ++i) Frame();
+}
+
+void ScenarioTest::Seconds(float seconds) {
+  Frames(static_cast<int>(std::lround(seconds / kFrame)));
+}
+
+void ScenarioTest::Press(vec2 screen) {
+  pointer_ = screen;
+  world->input().QueueMouseDown(0, screen);
+  Frame();
+}
+
+void ScenarioTest::MoveTo(vec2 screen) {
+  pointer_ = screen;
+  world->input().QueueMouseMove(screen);
+  Frame();
+}
+
+void ScenarioTest::Release() {
+  world->input().QueueMouseUp(0, pointer_);
+  Frame();
+}
+
+bool ScenarioTest::WalkTo(vec3 target, float within, int maxFrames) {
+  auto away = [&] {
+    const vec3 at = PlayerRoot().transform().position();
+    return vec2(target.x - at.x, target.z - at.z);
+  };
+  Press(kThumbAnchor);
+  bool arrived = false;
+  for (int i = 0; i < maxFrames && !arrived; ++i) {
+    const vec2 d = away();
+    const float distance = glm::length(d);
+    if (distance <= within) {
+      arrived = true;
+      break;
+    }
+    // Screen right is world +x and screen up world +z; slow down for the last stretch so the
+    // walk ends inside the tolerance instead of stepping over it.
+    const float thumb = std::min(kWalkThumb, kWalkThumb * distance);
+    MoveTo(kThumbAnchor + d / distance * thumb);
+  }
+  Release();
+  // The release frame may still run one step.
+  return arrived && glm::length(away()) <= within + game::PlayerMove::kUpgradedMoveSpeed;
+}
+
+bool ScenarioTest::FramesUntil(const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    Frame();
+  }
+  return done();
+}
+
+engine::GameObject& ScenarioTest::PlayerRoot() const {
+  return Player().gameObject();
+}
+
+game::PlayerMove& ScenarioTest::Player() const {
+  game::PlayerMove* player = game::PlayerMove::playerMove.get();
+  EXPECT_NE(player, nullptr);
+  return *player;
+}
+
+game::PlayerHand& ScenarioTest::Hand() const {
+  game::PlayerHand* hand = PlayerRoot().GetComponentInChildren<game::PlayerHand>();
+  EXPECT_NE(hand, nullptr);
+  return *hand;
+}
+
+vec3 ScenarioTest::VolumeCentre(const engine::GameObject& object) {
+  const auto* volume = object.GetComponent<engine::BoxCollider>();
+  return volume ? object.transform().TransformPoint(volume->center) : object.transform().position();
+}
+
+vec2 ScenarioTest::ScreenCentre(const engine::GameObject& uiObject) const {
+  const auto* graphic = uiObject.GetComponent<engine::Graphic>();
+  EXPECT_NE(graphic, nullptr) << uiObject.name();
+  if (!graphic) return {};
+  engine::UiQuad quad = engine::UiLayout::ScreenQuad(*graphic, engine::UiLayout::ScreenSizeOf(*world), nullptr);
+  EXPECT_TRUE(quad.visible) << uiObject.name();
+  vec2 sum{0.0f};
+  for (vec2 c : quad.corners) sum += c;
+  return sum / 4.0f;
+}
+
+engine::GameObject* ScenarioTest::Hud(std::string_view path) const {
+  game::UI_Manager* hud = game::M_Main::ui.get();
+  engine::Transform* canvas = hud ? hud->transform().GetChild(game::UI_Manager::kCanvasChild) : nullptr;
+  engine::Transform* found = canvas ? canvas->Find(path) : nullptr;
+  return found ? &found->gameObject() : nullptr;
+}
+
+}  // namespace scenario

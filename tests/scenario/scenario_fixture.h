@@ -1,0 +1,85 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+
+namespace game {
+class PlayerHand;
+class PlayerMove;
+}  // namespace game
+
+namespace scenario {
+
+// A fresh data folder, removed afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The whole game, started the way the app starts it, played through the pointer: screen pixels
+// of the 1080 x 1920 headless screen, origin bottom left, 1/60 s frames.
+class ScenarioTest : public ::testing::Test {
+ protected:
+  static constexpr float kFrame = 1.0f / 60.0f;
+  // A point on the playfield, below the settings panel and clear of every HUD widget, where walks begin.
+  static constexpr engine::vec2 kThumbAnchor{540.0f, 400.0f};
+  // Thumb offset from the press point while walking: inside the stick's 50-unit radius, so the
+  // base never trails and every step has the same length.
+  static constexpr float kWalkThumb = 45.0f;
+
+  ScenarioTest();
+  ~ScenarioTest() override;
+
+  void Frame();
+  void Frames(int count);
+  void Seconds(float seconds);
+  // One frame each: the mouse goes down, moves, comes up at that screen point.
+  void Press(engine::vec2 screen);
+  void MoveTo(engine::vec2 screen);
+  void Release();
+
+  // Walks the player's root, with the joystick, until it stands within `within` of `target`
+  // (world x and z). False when it did not get there in `maxFrames`.
+  bool WalkTo(engine::vec3 target, float within = 0.3f, int maxFrames = 1200);
+  // Runs frames until `done` holds; false if it never did within `maxFrames`.
+  bool FramesUntil(const std::function<bool()>& done, int maxFrames);
+
+  engine::GameObject& PlayerRoot() const;
+  game::PlayerMove& Player() const;
+  game::PlayerHand& Hand() const;
+  // The component of that type in the running level (the first one, in scene order).
+  template <class T>
+  T* InLevel() const {
+    return level_ ? level_->GetComponentInChildren<T>() : nullptr;
+  }
+  engine::GameObject& Level() const { return *level_; }
+  // The world centre of the trigger volume on `object`.
+  static engine::vec3 VolumeCentre(const engine::GameObject& object);
+  // Where a UI element's graphic sits on the screen.
+  engine::vec2 ScreenCentre(const engine::GameObject& uiObject) const;
+  // A HUD object by its path below the canvas ("SettingButton", "SettingPanel/Title").
+  engine::GameObject* Hud(std::string_view path) const;
+
+  TempDir data;
+  std::unique_ptr<engine::World> world;
+
+ private:
+  engine::vec2 pointer_{0.0f};
+  engine::GameObject* level_ = nullptr;
+};
+
+}  // namespace scenario

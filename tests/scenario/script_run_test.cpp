@@ -1,0 +1,105 @@
+// The scripts in tests/scenario/scripts, run by the app's own headless runner, checked in the dump
+// the app writes at the end.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/headless_runner.h"
+#include "app/script.h"
+#include "game/content/production_test_level.h"
+#include "game/game_start.h"
+#include "game/player/player_move.h"
+#include "tests/scenario/scenario_fixture.h"
+
+namespace scenario {
+namespace {
+
+using Json = nlohmann::json;
+
+std::filesystem::path ScriptFile(const std::string& name) {
+  return std::filesystem::path(THREADLINE_SCENARIO_SCRIPTS) / name;
+}
+
+// The first object named `name`, depth first.
+const Json* FindObject(const Json& objects, const std::string& name) {
+  for (const Json& o : objects) {
+    if (o["name"] == name) return &o;
+    if (const Json* found = FindObject(o["children"], name)) return found;
+  }
+  return nullptr;
+}
+
+const Json* FindComponent(const Json& object, const std::string& type) {
+  for (const Json& c : object["components"]) {
+    if (c["type"] == type) return &c;
+  }
+  return nullptr;
+}
+
+class ScriptRunTest : public ::testing::Test {
+ protected:
+  ~ScriptRunTest() override { game::ResetAllStatics(); }
+
+  // Runs the script headless on a fresh data folder; the dump of its end, or null on a failure.
+  Json Run(const std::string& script) {
+    std::ifstream in(ScriptFile(script));
+    EXPECT_TRUE(in) << ScriptFile(script);
+    std::stringstream text;
+    text << in.rdbuf();
+    app::ScriptParse parse = app::ParseScript(text.str());
+    EXPECT_EQ(parse.error, "");
+    app::Options options;
+    options.headless = true;
+    options.dataDir = data.path().string();
+    options.dumpFile = (data.path() / "dump.json").string();
+    EXPECT_EQ(app::RunHeadless(options, parse.commands), 0);
+    std::ifstream dump(options.dumpFile);
+    return dump ? Json::parse(dump) : Json();
+  }
+
+  TempDir data;
+};
+
+TEST_F(ScriptRunTest, WalkRightMovesThePlayerAlongXByTheStickDistance) {
+  const Json dump = Run("walk_right.txt");
+  ASSERT_TRUE(dump.contains("objects"));
+  const Json* root = FindObject(dump["objects"], "PlayerRoot");
+  ASSERT_NE(root, nullptr);
+  // Two seconds of 0.02 s steps: the first at full deflection (the knob on the rim), the others
+  // at 0.9 (the base trailing the thumb), each a full step of 0.24 world units.
+  constexpr int kSteps = 100;
+  const float expected = game::PlayerMove::kMoveSpeed * (1.0f + 0.9f * (kSteps - 1));
+  const auto& at = (*root)["position"];
+  EXPECT_NEAR(at[0].get<float>() - game::test_level::kPlayerAt.x, expected, 0.25f);  // one step at most
+  EXPECT_NEAR(at[2].get<float>(), game::test_level::kPlayerAt.z, 1e-4f);
+  EXPECT_EQ((*FindComponent(*root, "PlayerMove"))["move"], false);
+}
+
+TEST_F(ScriptRunTest, WalkChainLeavesTheShelfHoldingYarnInItsDisplayedLook) {
+  const Json dump = Run("walk_chain.txt");
+  ASSERT_TRUE(dump.contains("objects"));
+  const Json* shelf = FindObject(dump["objects"], "Shelf");
+  ASSERT_NE(shelf, nullptr);
+  const Json* putDown = FindComponent(*shelf, "PutDown");
+  ASSERT_NE(putDown, nullptr);
+  EXPECT_EQ((*putDown)["finType"], "i11");
+  EXPECT_EQ((*putDown)["count"].get<int>(), 4);  // the whole stack of four
+  int shelved = 0;
+  for (const Json& slot : (*shelf)["children"]) {
+    for (const Json& item : slot["children"]) {
+      const Json* control = FindComponent(item, "ItemControl");
+      ASSERT_NE(control, nullptr);
+      EXPECT_EQ((*control)["itemType"], "i11");
+      EXPECT_EQ((*control)["displayed"], true);
+      ++shelved;
+    }
+  }
+  EXPECT_EQ(shelved, (*putDown)["count"].get<int>());
+}
+
+}  // namespace
+}  // namespace scenario
