@@ -29,6 +29,12 @@ void ScriptPlayer::Run(long frames) {
   for (long i = 0; i < frames && BudgetLeft(); ++i) Frame();
 }
 
+engine::vec2 ScriptPlayer::ToScreen(engine::vec2 reference) const {
+  // Scripts speak in pixels of the 1080 x 1920 reference screen; a window may be smaller.
+  engine::vec2 screen = engine::vec2(session_.world().device().ScreenSize());
+  return reference * screen / kReferenceScreen;
+}
+
 bool ScriptPlayer::Play(const std::vector<ScriptCommand>& script) {
   engine::Input& input = session_.world().input();
   for (const ScriptCommand& c : script) {
@@ -38,11 +44,11 @@ bool ScriptPlayer::Play(const std::vector<ScriptCommand>& script) {
       case K::Frames: Run(c.frames); break;
       case K::Seconds: Run(FramesFor(c.seconds)); break;
       case K::Press:
-        pointer_ = c.point;
+        pointer_ = ToScreen(c.point);
         input.QueueMouseDown(0, pointer_);
         break;
       case K::Move:
-        pointer_ = c.point;
+        pointer_ = ToScreen(c.point);
         input.QueueMouseMove(pointer_);
         break;
       case K::Release: input.QueueMouseUp(0, pointer_); break;

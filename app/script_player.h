@@ -9,6 +9,7 @@
 namespace app {
 
 constexpr float kScriptedFrameSeconds = 1.0f / 60.0f;
+constexpr engine::vec2 kReferenceScreen{1080.0f, 1920.0f};
 
 // Frames for a span of game time at the scripted frame rate.
 long FramesFor(double seconds);
@@ -26,6 +27,7 @@ class ScriptPlayer {
   void RunRest();
 
  private:
+  engine::vec2 ToScreen(engine::vec2 reference) const;
   bool BudgetLeft() const;
   void Frame();
   void Run(long frames);

@@ -4,11 +4,14 @@
 
 namespace engine {
 
-Animator::Param& Animator::Slot(std::string_view name) {
+Animator::Param& Animator::Slot(std::string_view name, Kind kind) {
   for (Param& p : params_) {
-    if (p.name == name) return p;
+    if (p.name == name) {
+      p.kind = kind;
+      return p;
+    }
   }
-  params_.push_back(Param{std::string(name)});
+  params_.push_back(Param{std::string(name), kind});
   return params_.back();
 }
 
@@ -46,8 +49,11 @@ bool Animator::ConsumeTrigger(std::string_view name) {
 
 void Animator::DumpFields(FieldWriter& out) const {
   for (const Param& p : params_) {
-    out.Bool(p.name, p.b);
-    if (p.f != 0.0f) out.Float(p.name + ".float", p.f);
+    switch (p.kind) {
+      case Kind::Bool: out.Bool(p.name, p.b); break;
+      case Kind::Float: out.Float(p.name, p.f); break;
+      case Kind::Trigger: out.Bool(p.name, p.trigger); break;
+    }
   }
 }
 
