@@ -7,10 +7,6 @@
 
 namespace engine {
 
-namespace {
-bool RunsBefore(const Component* a, const Component* b);
-}  // namespace
-
 // Friend access to the lifecycle hooks, kept in one place.
 struct LifecycleCalls {
   static int Order(Component& c) { return c.ExecutionOrder(); }
