@@ -36,6 +36,11 @@ vec3 ToVec(const float* p) {
   return {p[0], p[1], p[2]};
 }
 
+// The radius the crowd is given; Detour's slow-down near a path's end scales with it too.
+float CrowdRadius(const NavAgent& agent) {
+  return std::clamp(agent.radius, 0.05f, kMaxAgentRadius);
+}
+
 }  // namespace
 
 AgentCrowd::AgentCrowd(Log& log) : log_(log), corners_(kMaxCorners * 3) {}
@@ -123,7 +128,7 @@ void AgentCrowd::Grow() {
 
 dtCrowdAgentParams AgentCrowd::Params(const NavAgent& agent, float maxSpeed, bool avoid) const {
   dtCrowdAgentParams p{};
-  p.radius = std::clamp(agent.radius, 0.05f, kMaxAgentRadius);
+  p.radius = CrowdRadius(agent);
   p.height = std::max(agent.height, 0.1f);
   p.maxAcceleration = std::max(agent.acceleration, 0.0f);
   p.maxSpeed = std::max(maxSpeed, 0.0f);
@@ -179,9 +184,12 @@ bool AgentCrowd::Request(Slot& slot, dtPolyRef ref, vec3 point) {
   return true;
 }
 
+bool AgentCrowd::FindGoal(vec3 target, dtPolyRef& ref, vec3& point) const {
+  return mesh_->FindNearest(target, vec3(mesh_->settings().destinationSearch), ref, point);
+}
+
 bool AgentCrowd::RequestTarget(Slot& slot) {
-  const float search = mesh_->settings().destinationSearch;
-  if (!mesh_->FindNearest(slot.requested, vec3(search), slot.goalRef, slot.goal)) return false;
+  if (!FindGoal(slot.requested, slot.goalRef, slot.goal)) return false;
   return Request(slot, slot.goalRef, slot.goal);
 }
 
@@ -200,12 +208,11 @@ void AgentCrowd::Retarget(Slot& slot) {
 
 void AgentCrowd::OnMeshChanged() {
   // The way to a cut-off goal may have opened, or a reachable one closed: look again.
-  const float search = mesh_->settings().destinationSearch;
   for (Slot& s : slots_) {
     if (s.index < 0 || !s.wantsTarget) continue;
     dtPolyRef goalRef = 0;
     vec3 goal;
-    if (!mesh_->FindNearest(s.requested, vec3(search), goalRef, goal)) continue;
+    if (!FindGoal(s.requested, goalRef, goal)) continue;
     s.goalRef = goalRef;
     s.goal = goal;
     s.checkedEnd = 0;
@@ -235,8 +242,7 @@ bool AgentCrowd::SetDestination(NavAgent& agent, vec3 target) {
   const dtCrowdAgent* ag = crowd_->getAgent(slot->index);
   dtPolyRef ref = 0;
   vec3 point;
-  const float search = mesh_->settings().destinationSearch;
-  if (!mesh_->FindNearest(target, vec3(search), ref, point)) return false;
+  if (!FindGoal(target, ref, point)) return false;
   if (slot->wantsTarget && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ref == slot->goalRef &&
       glm::distance(point, slot->goal) <= kSameTarget) {
     // The same goal again: keep the path and its distance rather than plan it anew.
@@ -304,7 +310,7 @@ void AgentCrowd::PushParams(Slot& slot) {
   if (straightIn && speed > 0.0f && ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) {
     // Detour scales the speed down within two radii of the path's end; undo that, so the braking
     // above alone decides how the agent comes to rest.
-    const float slowDown = std::clamp(agent.radius, 0.05f, kMaxAgentRadius) * 2.0f;
+    const float slowDown = CrowdRadius(agent) * 2.0f;
     const float toEnd = dtVdist2D(ag->npos, &ag->cornerVerts[(ag->ncorners - 1) * 3]);
     topSpeed = speed / std::clamp(toEnd / slowDown, kMinDetourSlowDown, 1.0f);
   }

@@ -42,9 +42,6 @@ class AgentCrowd {
   void ResetPath(NavAgent& agent);
   bool Warp(NavAgent& agent, vec3 position);
 
-  std::size_t agentCount() const { return slots_.size(); }
-  int capacity() const { return capacity_; }
-
  private:
   struct Slot {
     Ref<NavAgent> agent;
@@ -68,6 +65,8 @@ class AgentCrowd {
   bool Enter(Slot& slot);
   void Leave(Slot& slot);
   void Grow();
+  // The walkable point nearest `target` within the destination search range.
+  bool FindGoal(vec3 target, dtPolyRef& ref, vec3& point) const;
   bool RequestTarget(Slot& slot);
   bool Request(Slot& slot, dtPolyRef ref, vec3 point);
   void Retarget(Slot& slot);

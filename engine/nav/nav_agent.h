@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 

@@ -14,14 +14,21 @@ NavBox NavBox::FromTransform(const Transform& transform, vec3 localCenter, vec3 
   return box;
 }
 
+namespace {
+
+// How far the box reaches from its centre along each world axis.
+vec3 Reach(const NavBox& box) {
+  return glm::abs(box.halfAxes[0]) + glm::abs(box.halfAxes[1]) + glm::abs(box.halfAxes[2]);
+}
+
+}  // namespace
+
 vec3 NavBox::Min() const {
-  vec3 reach = glm::abs(halfAxes[0]) + glm::abs(halfAxes[1]) + glm::abs(halfAxes[2]);
-  return center - reach;
+  return center - Reach(*this);
 }
 
 vec3 NavBox::Max() const {
-  vec3 reach = glm::abs(halfAxes[0]) + glm::abs(halfAxes[1]) + glm::abs(halfAxes[2]);
-  return center + reach;
+  return center + Reach(*this);
 }
 
 bool NavBox::NearlyEquals(const NavBox& other, float tolerance) const {

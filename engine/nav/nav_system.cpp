@@ -24,6 +24,21 @@ bool Overlaps(vec3 aMin, vec3 aMax, vec3 bMin, vec3 bMax) {
   return aMin.x <= bMax.x && aMax.x >= bMin.x && aMin.z <= bMax.z && aMax.z >= bMin.z;
 }
 
+// The bounds of the boxes added so far; empty until the first.
+struct Area {
+  bool any = false;
+  vec3 min{0.0f};
+  vec3 max{0.0f};
+
+  void Add(const NavBox& box) {
+    const vec3 lo = box.Min();
+    const vec3 hi = box.Max();
+    min = any ? glm::min(min, lo) : lo;
+    max = any ? glm::max(max, hi) : hi;
+    any = true;
+  }
+};
+
 }  // namespace
 
 struct NavSystem::Impl {
@@ -52,21 +67,8 @@ struct NavSystem::Impl {
   std::vector<SurfaceEntry> surfaces;
   std::vector<ObstacleEntry> obstacles;
   bool needsBuild = false;
-  bool dirty = false;  // surfaces left or changed since the mesh was built
-  vec3 dirtyMin{0.0f};
-  vec3 dirtyMax{0.0f};
+  Area dirty;  // where surfaces left or changed since the mesh was built
   double lastBuildMs = 0.0;
-
-  void MarkDirty(vec3 min, vec3 max) {
-    if (!dirty) {
-      dirtyMin = min;
-      dirtyMax = max;
-      dirty = true;
-    } else {
-      dirtyMin = glm::min(dirtyMin, min);
-      dirtyMax = glm::max(dirtyMax, max);
-    }
-  }
 
   std::vector<NavBox> MeshSurfaces() const {
     std::vector<NavBox> boxes;
@@ -88,13 +90,18 @@ struct NavSystem::Impl {
     o.carved = false;
   }
 
-  bool Build() {
-    auto start = std::chrono::steady_clock::now();
-    crowd.Detach();
+  // The mesh is going, and the tile-cache pieces with it.
+  void ForgetCarves() {
     for (ObstacleEntry& o : obstacles) {
       o.pieces.clear();
       o.carved = false;
     }
+  }
+
+  bool Build() {
+    auto start = std::chrono::steady_clock::now();
+    crowd.Detach();
+    ForgetCarves();
     // Built from where things are now; a level places its pieces after adding their components.
     for (SurfaceEntry& s : surfaces) {
       s.seen = s.surface->WorldBox();
@@ -103,7 +110,7 @@ struct NavSystem::Impl {
     }
     for (ObstacleEntry& o : obstacles) o.seen = o.obstacle->WorldBox();
     needsBuild = false;
-    dirty = false;
+    dirty = {};
     bool ok = mesh.Build(settings, MeshSurfaces());
     if (ok) {
       // Everything there at build time is carved at once, still or not.
@@ -126,7 +133,7 @@ struct NavSystem::Impl {
     // rather than read.
     std::erase_if(surfaces, [this](const SurfaceEntry& s) {
       if (s.surface) return false;
-      if (s.inMesh) MarkDirty(s.applied.Min(), s.applied.Max());
+      if (s.inMesh) dirty.Add(s.applied);
       return true;
     });
     std::erase_if(obstacles, [this](ObstacleEntry& o) {
@@ -148,19 +155,15 @@ struct NavSystem::Impl {
   }
 
   void ApplySurfaceChanges() {
-    bool changed = dirty;
+    bool changed = dirty.any;
     bool anyInMesh = false;
-    vec3 addedMin{0.0f};
-    vec3 addedMax{0.0f};
-    bool added = false;
+    Area added;
     for (SurfaceEntry& s : surfaces) {
       bool settled = s.stableSteps >= kSettleSteps;
       if (settled && (!s.inMesh || !s.applied.NearlyEquals(s.seen, kChangeTolerance))) {
-        if (s.inMesh) MarkDirty(s.applied.Min(), s.applied.Max());
-        MarkDirty(s.seen.Min(), s.seen.Max());
-        addedMin = added ? glm::min(addedMin, s.seen.Min()) : s.seen.Min();
-        addedMax = added ? glm::max(addedMax, s.seen.Max()) : s.seen.Max();
-        added = true;
+        if (s.inMesh) dirty.Add(s.applied);
+        dirty.Add(s.seen);
+        added.Add(s.seen);
         s.applied = s.seen;
         s.inMesh = true;
         changed = true;
@@ -171,22 +174,19 @@ struct NavSystem::Impl {
     if (!anyInMesh) {
       // The level went away: drop the mesh; whatever registers next builds a new one.
       crowd.Detach();
-      for (ObstacleEntry& o : obstacles) {
-        o.pieces.clear();
-        o.carved = false;
-      }
+      ForgetCarves();
       mesh.Clear();
-      dirty = false;
+      dirty = {};
       needsBuild = !surfaces.empty();
       return;
     }
-    if (added && !mesh.GridCovers(addedMin, addedMax)) {
+    if (added.any && !mesh.GridCovers(added.min, added.max)) {
       Build();
       return;
     }
     vec3 areaMin;
     vec3 areaMax;
-    mesh.AffectedArea(dirtyMin, dirtyMax, areaMin, areaMax);
+    mesh.AffectedArea(dirty.min, dirty.max, areaMin, areaMax);
     // Obstacles lose their link to rebuilt tiles: lift them now; ApplyObstacleChanges carves
     // them again in the same step.
     const vec3 reach(settings.agentRadius, 0.0f, settings.agentRadius);
@@ -194,8 +194,8 @@ struct NavSystem::Impl {
       if (o.carved && Overlaps(o.carvedBox.Min() - reach, o.carvedBox.Max() + reach, areaMin, areaMax)) Uncarve(o);
     }
     mesh.Flush();
-    mesh.RebuildArea(dirtyMin, dirtyMax, MeshSurfaces());
-    dirty = false;
+    mesh.RebuildArea(dirty.min, dirty.max, MeshSurfaces());
+    dirty = {};
   }
 
   void ApplyObstacleChanges() {
@@ -294,7 +294,7 @@ void NavSystem::Unregister(NavSurface& surface) {
   auto& list = impl_->surfaces;
   auto it = std::find_if(list.begin(), list.end(), [&surface](const auto& s) { return s.surface.get() == &surface; });
   if (it == list.end()) return;
-  if (it->inMesh && impl_->mesh.built()) impl_->MarkDirty(it->applied.Min(), it->applied.Max());
+  if (it->inMesh && impl_->mesh.built()) impl_->dirty.Add(it->applied);
   list.erase(it);
   if (list.empty() && !impl_->mesh.built()) impl_->needsBuild = false;
 }

@@ -436,32 +436,31 @@ bool TiledNavMesh::GridCovers(vec3 min, vec3 max) const {
          min.y >= origin_.y + settings_.cellHeight && max.y + settings_.agentHeight <= maxY_;
 }
 
-void TiledNavMesh::AffectedArea(vec3 min, vec3 max, vec3& areaMin, vec3& areaMax) const {
+TiledNavMesh::TileSpan TiledNavMesh::AffectedTiles(vec3 min, vec3 max) const {
   // A tile sees geometry out to its border: the erosion radius plus three cells.
   const float reach = (std::ceil(settings_.agentRadius / settings_.cellSize) + 3.0f) * settings_.cellSize;
-  int tx0 = std::clamp(static_cast<int>(std::floor((min.x - reach - origin_.x) / tileWorld_)), 0, gridWidth_ - 1);
-  int tx1 = std::clamp(static_cast<int>(std::floor((max.x + reach - origin_.x) / tileWorld_)), 0, gridWidth_ - 1);
-  int tz0 = std::clamp(static_cast<int>(std::floor((min.z - reach - origin_.z) / tileWorld_)), 0, gridDepth_ - 1);
-  int tz1 = std::clamp(static_cast<int>(std::floor((max.z + reach - origin_.z) / tileWorld_)), 0, gridDepth_ - 1);
-  areaMin = vec3(origin_.x + static_cast<float>(tx0) * tileWorld_, origin_.y,
-                 origin_.z + static_cast<float>(tz0) * tileWorld_);
-  areaMax = vec3(origin_.x + static_cast<float>(tx1 + 1) * tileWorld_, maxY_,
-                 origin_.z + static_cast<float>(tz1 + 1) * tileWorld_);
+  auto tile = [this](float world, float origin, int count) {
+    return std::clamp(static_cast<int>(std::floor((world - origin) / tileWorld_)), 0, count - 1);
+  };
+  return {tile(min.x - reach, origin_.x, gridWidth_), tile(max.x + reach, origin_.x, gridWidth_),
+          tile(min.z - reach, origin_.z, gridDepth_), tile(max.z + reach, origin_.z, gridDepth_)};
+}
+
+void TiledNavMesh::AffectedArea(vec3 min, vec3 max, vec3& areaMin, vec3& areaMax) const {
+  const TileSpan span = AffectedTiles(min, max);
+  areaMin = vec3(origin_.x + static_cast<float>(span.x0) * tileWorld_, origin_.y,
+                 origin_.z + static_cast<float>(span.z0) * tileWorld_);
+  areaMax = vec3(origin_.x + static_cast<float>(span.x1 + 1) * tileWorld_, maxY_,
+                 origin_.z + static_cast<float>(span.z1 + 1) * tileWorld_);
 }
 
 void TiledNavMesh::RebuildArea(vec3 min, vec3 max, const std::vector<NavBox>& surfaces) {
   if (!navMesh_) return;
   Flush();
-  vec3 areaMin;
-  vec3 areaMax;
-  AffectedArea(min, max, areaMin, areaMax);
-  const int tx0 = static_cast<int>(std::lround((areaMin.x - origin_.x) / tileWorld_));
-  const int tx1 = static_cast<int>(std::lround((areaMax.x - origin_.x) / tileWorld_)) - 1;
-  const int tz0 = static_cast<int>(std::lround((areaMin.z - origin_.z) / tileWorld_));
-  const int tz1 = static_cast<int>(std::lround((areaMax.z - origin_.z) / tileWorld_)) - 1;
+  const TileSpan span = AffectedTiles(min, max);
   std::vector<SurfaceMesh> meshes = TriangulateAll(surfaces);
-  for (int ty = tz0; ty <= tz1; ++ty) {
-    for (int tx = tx0; tx <= tx1; ++tx) {
+  for (int ty = span.z0; ty <= span.z1; ++ty) {
+    for (int tx = span.x0; tx <= span.x1; ++tx) {
       std::array<dtCompressedTileRef, kMaxLayers> cached{};
       int n = tileCache_->getTilesAt(tx, ty, cached.data(), kMaxLayers);
       for (int i = 0; i < n; ++i) tileCache_->removeTile(cached[static_cast<std::size_t>(i)], nullptr, nullptr);

@@ -93,6 +93,12 @@ class TiledNavMesh {
     void operator()(dtTileCache* t) const;
   };
   struct Piece;
+  struct TileSpan {  // tile columns x0..x1 and rows z0..z1, inclusive
+    int x0;
+    int x1;
+    int z0;
+    int z1;
+  };
   struct LayerData {
     unsigned char* bytes = nullptr;  // dtAlloc'd; the tile cache frees it once added
     int size = 0;
@@ -109,6 +115,8 @@ class TiledNavMesh {
   void RasterizeAll(const std::vector<SurfaceMesh>& meshes);
   void AddPiece(const Piece& piece, std::vector<std::uint32_t>& out, int depth);
   void ReserveBatch(int tiles);
+  // The tiles whose rasterising sees a change inside [min, max].
+  TileSpan AffectedTiles(vec3 min, vec3 max) const;
 
   Log& log_;
   NavSettings settings_;

@@ -66,6 +66,21 @@ std::unique_ptr<btConvexShape> MakeShape(const ColliderShape& s, vec3 scale) {
   return std::make_unique<btSphereShape>(kMinExtent);
 }
 
+// A fresh slot, reusing a freed one first.
+template <typename Slot>
+int TakeSlot(std::vector<Slot>& slots, std::vector<int>& freed) {
+  int index;
+  if (!freed.empty()) {
+    index = freed.back();
+    freed.pop_back();
+  } else {
+    index = static_cast<int>(slots.size());
+    slots.emplace_back();
+  }
+  slots[static_cast<std::size_t>(index)] = Slot{};
+  return index;
+}
+
 }  // namespace
 
 // Everything in the broadphase whose box meets a trigger's box.
@@ -145,21 +160,12 @@ void BulletScene::SetGravity(vec3 gravity) {
 // --- slots ----------------------------------------------------------------------------------
 
 int BulletScene::AddCollider(Collider& collider, std::uint64_t order) {
-  int index;
-  if (!freeColliders_.empty()) {
-    index = freeColliders_.back();
-    freeColliders_.pop_back();
-  } else {
-    index = static_cast<int>(colliders_.size());
-    colliders_.emplace_back();
-  }
+  const int index = TakeSlot(colliders_, freeColliders_);
   ColliderSlot& s = colliders_[static_cast<std::size_t>(index)];
-  s = ColliderSlot{};
   s.collider = Ref<Collider>(collider);
   s.order = order;
   s.epoch = nextEpoch_++;
   s.used = true;
-  s.dirty = true;
   return index;
 }
 
@@ -173,19 +179,10 @@ void BulletScene::RemoveCollider(int index) {
 }
 
 int BulletScene::AddBody(Rigidbody& body) {
-  int index;
-  if (!freeBodies_.empty()) {
-    index = freeBodies_.back();
-    freeBodies_.pop_back();
-  } else {
-    index = static_cast<int>(bodies_.size());
-    bodies_.emplace_back();
-  }
+  const int index = TakeSlot(bodies_, freeBodies_);
   BodySlot& b = bodies_[static_cast<std::size_t>(index)];
-  b = BodySlot{};
   b.body = Ref<Rigidbody>(body);
   b.used = true;
-  b.dirty = true;
   // The object's solid colliders become this body's shape.
   for (Collider* c : body.gameObject().GetComponents<Collider>()) {
     if (c->slot_ >= 0) colliders_[static_cast<std::size_t>(c->slot_)].dirty = true;
@@ -404,11 +401,15 @@ void BulletScene::Prepare() {
                    rb->drag != b.drag || rb->angularDrag != b.angularDrag;
     if (b.dirty || changed) BuildBody(static_cast<int>(i));
   }
-  for (ColliderSlot& s : colliders_) {
-    if (s.object) PushStandalonePose(s);
-  }
+  PushStandalonePoses();
   for (BodySlot& b : bodies_) {
     if (b.used) PushBody(b);
+  }
+}
+
+void BulletScene::PushStandalonePoses() {
+  for (ColliderSlot& s : colliders_) {
+    if (s.object) PushStandalonePose(s);
   }
 }
 
@@ -421,13 +422,17 @@ void BulletScene::PushStandalonePose(ColliderSlot& s) {
   world_->updateSingleAabb(s.object.get());
 }
 
+void BulletScene::DropInput(Rigidbody& rb) {
+  rb.pendingImpulse_ = rb.pendingForce_ = vec3(0.0f);
+  rb.velocitySet_ = false;
+}
+
 void BulletScene::PushBody(BodySlot& b) {
   Rigidbody* rb = b.body.get();
   if (!rb) return;
   if (!b.rigid) {
     // Nothing simulated (a kinematic body without solids): input has nowhere to go.
-    rb->pendingImpulse_ = rb->pendingForce_ = vec3(0.0f);
-    rb->velocitySet_ = false;
+    DropInput(*rb);
     return;
   }
   const Transform& t = rb->transform();
@@ -436,8 +441,7 @@ void BulletScene::PushBody(BodySlot& b) {
   if (b.kinematic) {
     // Bullet derives the kinematic velocity from the last pose and this one.
     b.rigid->setWorldTransform(btTransform(ToBt(r), ToBt(p)));
-    rb->pendingImpulse_ = rb->pendingForce_ = vec3(0.0f);
-    rb->velocitySet_ = false;
+    DropInput(*rb);
     return;
   }
   if (p != b.seenPosition || r != b.seenRotation) {
@@ -494,11 +498,7 @@ void BulletScene::Step(float dt) {
     moved = true;
   }
   // Triggers riding on a body (or below one in the hierarchy) follow it before overlaps are read.
-  if (moved) {
-    for (ColliderSlot& s : colliders_) {
-      if (s.object) PushStandalonePose(s);
-    }
-  }
+  if (moved) PushStandalonePoses();
 }
 
 bool BulletScene::Overlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,

@@ -36,7 +36,6 @@ class BulletScene {
   int AddBody(Rigidbody& body);
   void RemoveBody(int slot);
 
-  std::uint64_t Order(int slot) const { return colliders_[static_cast<std::size_t>(slot)].order; }
   std::uint32_t Epoch(int slot) const { return colliders_[static_cast<std::size_t>(slot)].epoch; }
   const Ref<Collider>& ColliderRef(int slot) const { return colliders_[static_cast<std::size_t>(slot)].collider; }
 
@@ -98,7 +97,10 @@ class BulletScene {
   void TearDownBody(BodySlot& body);
   btTransform StandalonePose(const ColliderSlot& slot, const Collider& collider) const;
   void PushStandalonePose(ColliderSlot& slot);
+  void PushStandalonePoses();
   void PushBody(BodySlot& body);
+  // Velocity, impulses and forces a body without a dynamic Bullet body cannot take.
+  static void DropInput(Rigidbody& body);
   void PullBody(BodySlot& body);
   static bool Overlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb);
   void TouchPair(int self, int other, std::vector<TriggerContact>& out) const;

@@ -70,10 +70,10 @@ void PhysicsWorld::FixedStep(World& world) {
   Dispatch();
 }
 
-vec3 PhysicsWorld::ResolveMove(const Collider& body, vec3 from, vec3 to) {
-  if (body.slot_ < 0) return to;
+vec3 PhysicsWorld::ResolveMove(const Collider& collider, vec3 from, vec3 to) {
+  if (collider.slot_ < 0) return to;
   scene_->Prepare();
-  return scene_->ResolveMove(body.slot_, from, to);
+  return scene_->ResolveMove(collider.slot_, from, to);
 }
 
 void PhysicsWorld::Dispatch() {

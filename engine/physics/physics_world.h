@@ -44,11 +44,11 @@ class PhysicsWorld final : public WorldSystem {
 
   void FixedStep(World& world) override;
 
-  // Where `body`'s object may move on its way from `from` to `to` (object positions): it stops at
+  // Where `collider`'s object may move on its way from `from` to `to` (object positions): it stops at
   // solid colliders without a Rigidbody (walls, level geometry) and slides along them. Surfaces the
   // shape only grazes or moves away from do not block, so a character resting on the floor glides
   // over it. Returns `to` for a collider that is not taking part in the simulation.
-  vec3 ResolveMove(const Collider& body, vec3 from, vec3 to);
+  vec3 ResolveMove(const Collider& collider, vec3 from, vec3 to);
 
   // Trigger pairs that touched in the last step.
   std::size_t touchingPairCount() const { return pairs_.size(); }

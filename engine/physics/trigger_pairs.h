@@ -39,7 +39,6 @@ class TriggerPairs {
   void Forget(std::uint64_t order);
 
   std::size_t size() const { return pairs_.size(); }
-  const std::vector<TriggerContact>& pairs() const { return pairs_; }
 
  private:
   std::vector<TriggerContact> pairs_;  // touching in the last step, sorted, unique
