@@ -1,6 +1,8 @@
 #include "app/demo_scene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "engine/core/camera.h"
@@ -80,7 +82,6 @@ engine::Text* Label(engine::World& world, const std::string& name, engine::Trans
 }
 
 void BuildHud(engine::World& world) {
-  engine::EventSystem::Of(world);  // presses reach the button through it
   engine::GameObject* canvas = world.CreateObject("HUD");
   canvas->AddComponent<engine::RectTransform>();
   canvas->AddComponent<engine::Canvas>();

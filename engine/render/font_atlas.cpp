@@ -105,23 +105,21 @@ const FontAtlas::Glyph& FontAtlas::Find(std::uint32_t codepoint) const {
 
 std::vector<std::uint32_t> DecodeUtf8(const std::string& text) {
   std::vector<std::uint32_t> out;
+  DecodeUtf8(text, out);
+  return out;
+}
+
+void DecodeUtf8(const std::string& text, std::vector<std::uint32_t>& out) {
+  out.clear();
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     auto byte = static_cast<unsigned char>(text[i]);
     int extra = byte < 0x80 ? 0 : (byte >> 5) == 0x6 ? 1 : (byte >> 4) == 0xE ? 2 : (byte >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    std::uint32_t cp = extra == 0 ? byte : byte & (0x3F >> extra);
-    bool valid = true;
-    for (int k = 1; k <= extra; ++k) {
+    bool valid = extra >= 0 && i + static_cast<std::size_t>(extra) < text.size();
+    std::uint32_t cp = extra <= 0 ? byte : byte & (0x3F >> extra);
+    for (int k = 1; valid && k <= extra; ++k) {
       auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) {
-        valid = false;
-        break;
-      }
+      valid = (next & 0xC0) == 0x80;
       cp = (cp << 6) | (next & 0x3F);
     }
     if (!valid) {
@@ -132,7 +130,6 @@ std::vector<std::uint32_t> DecodeUtf8(const std::string& text) {
     out.push_back(cp);
     i += static_cast<std::size_t>(extra) + 1;
   }
-  return out;
 }
 
 }  // namespace engine

@@ -55,7 +55,9 @@ class FontAtlas {
   Glyph fallback_;
 };
 
-// Decodes UTF-8; malformed bytes come out as U+FFFD.
+// Decodes UTF-8; malformed bytes come out as U+FFFD. The second form replaces `out`'s contents
+// and keeps its capacity.
 std::vector<std::uint32_t> DecodeUtf8(const std::string& text);
+void DecodeUtf8(const std::string& text, std::vector<std::uint32_t>& out);
 
 }  // namespace engine

@@ -50,37 +50,22 @@ GLuint Compile(GLenum stage, GlslDialect dialect, std::string_view body, std::st
   return shader;
 }
 
+// Every glGen* entry point has this type, calling convention included.
+using GenerateFn = decltype(&glGenBuffers);
+
+GlName Generate(GenerateFn gen, GlName::Deleter deleter) {
+  GLuint n = 0;
+  gen(1, &n);
+  return {n, deleter};
+}
+
 }  // namespace
 
-GlName MakeBuffer() {
-  GLuint n = 0;
-  glGenBuffers(1, &n);
-  return {n, DeleteBuffer};
-}
-
-GlName MakeVertexArray() {
-  GLuint n = 0;
-  glGenVertexArrays(1, &n);
-  return {n, DeleteVertexArray};
-}
-
-GlName MakeTexture() {
-  GLuint n = 0;
-  glGenTextures(1, &n);
-  return {n, DeleteTexture};
-}
-
-GlName MakeFramebuffer() {
-  GLuint n = 0;
-  glGenFramebuffers(1, &n);
-  return {n, DeleteFramebuffer};
-}
-
-GlName MakeRenderbuffer() {
-  GLuint n = 0;
-  glGenRenderbuffers(1, &n);
-  return {n, DeleteRenderbuffer};
-}
+GlName MakeBuffer() { return Generate(glGenBuffers, DeleteBuffer); }
+GlName MakeVertexArray() { return Generate(glGenVertexArrays, DeleteVertexArray); }
+GlName MakeTexture() { return Generate(glGenTextures, DeleteTexture); }
+GlName MakeFramebuffer() { return Generate(glGenFramebuffers, DeleteFramebuffer); }
+GlName MakeRenderbuffer() { return Generate(glGenRenderbuffers, DeleteRenderbuffer); }
 
 GlslDialect DetectDialect() {
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

@@ -23,6 +23,16 @@ void SetFloatAttribute(unsigned slot, int components, std::size_t stride, std::s
   glVertexAttribDivisor(slot, perInstance ? 1 : 0);
 }
 
+// Points the per-instance attributes of the bound vertex array at the instance buffer's
+// records from byte `base` on.
+void PointInstanceAttributes(std::size_t base) {
+  for (unsigned c = 0; c < 4; ++c) {
+    SetFloatAttribute(shaders::kModel + c, 4, sizeof(MeshInstance), base + offsetof(MeshInstance, model) + c * sizeof(vec4), true);
+  }
+  SetFloatAttribute(shaders::kColor, 4, sizeof(MeshInstance), base + offsetof(MeshInstance, color), true);
+  SetFloatAttribute(shaders::kParams, 4, sizeof(MeshInstance), base + offsetof(MeshInstance, params), true);
+}
+
 GlName UploadR8(int width, int height, const std::uint8_t* pixels) {
   GlName tex = MakeTexture();
   glBindTexture(GL_TEXTURE_2D, tex.get());
@@ -116,11 +126,7 @@ void RenderDevice::BuildMeshes() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
-    for (unsigned c = 0; c < 4; ++c) {
-      SetFloatAttribute(shaders::kModel + c, 4, sizeof(MeshInstance), offsetof(MeshInstance, model) + c * sizeof(vec4), true);
-    }
-    SetFloatAttribute(shaders::kColor, 4, sizeof(MeshInstance), offsetof(MeshInstance, color), true);
-    SetFloatAttribute(shaders::kParams, 4, sizeof(MeshInstance), offsetof(MeshInstance, params), true);
+    PointInstanceAttributes(0);
   }
 
   shadowArray_ = MakeVertexArray();
@@ -130,10 +136,10 @@ void RenderDevice::BuildMeshes() {
   const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
   glBindBuffer(GL_ARRAY_BUFFER, shadowCorners_.get());
   glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  SetFloatAttribute(0, 2, 2 * sizeof(float), 0, false);
+  SetFloatAttribute(shaders::kShadowCorner, 2, 2 * sizeof(float), 0, false);
   glBindBuffer(GL_ARRAY_BUFFER, shadowInstances_.get());
-  SetFloatAttribute(1, 4, sizeof(ShadowInstance), offsetof(ShadowInstance, centreRadius), true);
-  SetFloatAttribute(2, 1, sizeof(ShadowInstance), offsetof(ShadowInstance, opacity), true);
+  SetFloatAttribute(shaders::kShadowCentreRadius, 4, sizeof(ShadowInstance), offsetof(ShadowInstance, centreRadius), true);
+  SetFloatAttribute(shaders::kShadowOpacity, 1, sizeof(ShadowInstance), offsetof(ShadowInstance, opacity), true);
 
   uiArray_ = MakeVertexArray();
   uiBuffer_ = MakeBuffer();
@@ -284,13 +290,7 @@ void RenderDevice::DrawMeshes(const mat4& viewProjection, const SceneLighting& l
     glBindTexture(GL_TEXTURE_2D, batch.texture ? TextureFor(batch.texture) : whiteTexture_.get());
     const GpuMesh& mesh = meshes_[static_cast<std::size_t>(batch.mesh)];
     glBindVertexArray(mesh.vertexArray.get());
-    // Point the instance attributes at this batch's run.
-    std::size_t base = static_cast<std::size_t>(batch.first) * sizeof(MeshInstance);
-    for (unsigned c = 0; c < 4; ++c) {
-      SetFloatAttribute(shaders::kModel + c, 4, sizeof(MeshInstance), base + offsetof(MeshInstance, model) + c * sizeof(vec4), true);
-    }
-    SetFloatAttribute(shaders::kColor, 4, sizeof(MeshInstance), base + offsetof(MeshInstance, color), true);
-    SetFloatAttribute(shaders::kParams, 4, sizeof(MeshInstance), base + offsetof(MeshInstance, params), true);
+    PointInstanceAttributes(static_cast<std::size_t>(batch.first) * sizeof(MeshInstance));  // this batch's run
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
   }
   glBindVertexArray(0);
@@ -380,27 +380,25 @@ void RenderDevice::Present(glm::ivec2 windowSize) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-std::vector<std::uint8_t> RenderDevice::ReadPixels() const {
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(frameSize_.x * frameSize_.y * 4), 0);
-  if (pixels.empty()) return pixels;
+void RenderDevice::ReadRect(int x, int y, int width, int height, std::uint8_t* rgba) const {
   // Mesa's llvmpipe can hand back tiles of a frame still being drawn without this (seen as
   // patches of clear colour in about one read in ten).
   glFinish();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_.get());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, frameSize_.x, frameSize_.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
+std::vector<std::uint8_t> RenderDevice::ReadPixels() const {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(frameSize_.x * frameSize_.y * 4), 0);
+  if (!pixels.empty()) ReadRect(0, 0, frameSize_.x, frameSize_.y, pixels.data());
   return pixels;
 }
 
 std::array<std::uint8_t, 4> RenderDevice::ReadPixel(int x, int y) const {
   std::array<std::uint8_t, 4> pixel{};
-  if (x < 0 || y < 0 || x >= frameSize_.x || y >= frameSize_.y) return pixel;
-  glFinish();  // as in ReadPixels
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_.get());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  if (x >= 0 && y >= 0 && x < frameSize_.x && y < frameSize_.y) ReadRect(x, y, 1, 1, pixel.data());
   return pixel;
 }
 

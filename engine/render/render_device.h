@@ -134,6 +134,7 @@ class RenderDevice {
   void BuildMeshes();
   void BuildAtlases(const RenderDeviceOptions& options);
   void ResizeFrame(glm::ivec2 size);
+  void ReadRect(int x, int y, int width, int height, std::uint8_t* rgba) const;
   unsigned TextureFor(const std::shared_ptr<const Texture>& texture);
   void DropUnusedTextures();
 

@@ -14,6 +14,7 @@ extern const std::string_view kUiFragment;
 
 // Vertex attribute slots shared by the shaders and the buffers that feed them.
 constexpr unsigned kPosition = 0, kNormal = 1, kUv = 2, kModel = 3 /* 3..6 */, kColor = 7, kParams = 8;
+constexpr unsigned kShadowCorner = 0, kShadowCentreRadius = 1, kShadowOpacity = 2;
 constexpr unsigned kUiClip = 0, kUiUv = 1, kUiLocal = 2, kUiColor = 3, kUiShape = 4, kUiFill = 5;
 
 // UI modes, in the shape attribute's x.

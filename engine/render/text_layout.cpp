@@ -6,18 +6,12 @@ namespace engine {
 
 namespace {
 
-struct Line {
-  std::size_t begin;
-  std::size_t end;  // one past the last code point drawn
-  float width;
-};
-
 float Advance(const FontAtlas& font, std::uint32_t cp, float scale) { return font.Find(cp).advance * scale; }
 
 // Greedy wrap: break at the last space that keeps the line inside `maxWidth`; a single word
 // longer than the box stays whole on its own line.
 void BreakLines(const FontAtlas& font, const std::vector<std::uint32_t>& cps, float scale, float maxWidth,
-                std::vector<Line>& lines) {
+                std::vector<TextLine>& lines) {
   std::size_t start = 0;
   while (start <= cps.size()) {
     float width = 0.0f;
@@ -49,18 +43,26 @@ void BreakLines(const FontAtlas& font, const std::vector<std::uint32_t>& cps, fl
 
 void LayoutText(const FontAtlas& font, const std::string& text, float fontSize, const TextBox& box,
                 std::vector<LaidGlyph>& out) {
+  TextScratch scratch;
+  LayoutText(font, text, fontSize, box, scratch, out);
+}
+
+void LayoutText(const FontAtlas& font, const std::string& text, float fontSize, const TextBox& box,
+                TextScratch& scratch, std::vector<LaidGlyph>& out) {
   out.clear();
   if (text.empty() || fontSize <= 0.0f) return;
-  std::vector<std::uint32_t> cps = DecodeUtf8(text);
+  std::vector<std::uint32_t>& cps = scratch.codepoints;
+  std::vector<TextLine>& lines = scratch.lines;
+  DecodeUtf8(text, cps);
   float scale = fontSize / font.pixelHeight();
-  std::vector<Line> lines;
+  lines.clear();
   BreakLines(font, cps, scale, box.size.x, lines);
 
   float lineAdvance = font.lineAdvance() * scale;
   float blockHeight = static_cast<float>(lines.size() - 1) * lineAdvance + (font.ascent() - font.descent()) * scale;
   float blockTop = box.origin.y + blockHeight + (box.size.y - blockHeight) * box.align.y;
   for (std::size_t l = 0; l < lines.size(); ++l) {
-    const Line& line = lines[l];
+    const TextLine& line = lines[l];
     float x = box.origin.x + (box.size.x - line.width) * box.align.x;
     float baseline = blockTop - font.ascent() * scale - static_cast<float>(l) * lineAdvance;
     for (std::size_t i = line.begin; i < line.end; ++i) {
@@ -76,10 +78,10 @@ void LayoutText(const FontAtlas& font, const std::string& text, float fontSize, 
 
 float MeasureText(const FontAtlas& font, const std::string& text, float fontSize) {
   std::vector<std::uint32_t> cps = DecodeUtf8(text);
-  std::vector<Line> lines;
+  std::vector<TextLine> lines;
   BreakLines(font, cps, fontSize / font.pixelHeight(), 0.0f, lines);
   float widest = 0.0f;
-  for (const Line& l : lines) widest = std::max(widest, l.width);
+  for (const TextLine& l : lines) widest = std::max(widest, l.width);
   return widest;
 }
 

@@ -101,7 +101,7 @@ void UiPainter::AddText(const UiDrawItem& item, RenderDevice& device, vec4 color
   if (!font) return;
   TextBox box{item.localRect.min(), item.localRect.size(),
               {HorizontalFraction(item.text->alignment), VerticalFraction(item.text->alignment)}};
-  LayoutText(*font, item.text->text, static_cast<float>(item.text->fontSize), box, glyphs_);
+  LayoutText(*font, item.text->text, static_cast<float>(item.text->fontSize), box, textScratch_, glyphs_);
   float mode = item.text->bold && device.hasBoldFont() ? shaders::kUiBoldFont : shaders::kUiFont;
   for (const LaidGlyph& g : glyphs_) {
     Quad q;

@@ -21,6 +21,7 @@ class UiPainter {
   void AddImage(const UiDrawItem& item, RenderDevice& device, vec4 color, std::vector<UiVertex>& out);
   void AddText(const UiDrawItem& item, RenderDevice& device, vec4 color, std::vector<UiVertex>& out);
 
+  TextScratch textScratch_;
   std::vector<LaidGlyph> glyphs_;
 };
 

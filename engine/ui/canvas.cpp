@@ -5,6 +5,7 @@
 
 #include "engine/core/field_writer.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/ui_registry.h"
 
 namespace engine {
@@ -33,6 +34,9 @@ Canvas* Canvas::RootOf(const GameObject& object) {
 
 void Canvas::OnEnable() {
   UiRegistry::Of(world()).AddCanvas(*this);
+  // Buttons need the pointer side. On enable rather than on wake: event systems register when
+  // enabled, and a scene's own one (earlier in execution order) is then already known.
+  EventSystem::Of(world());
 }
 
 void Canvas::DumpFields(FieldWriter& out) const {

@@ -19,6 +19,7 @@ enum class CanvasScaleMode : std::uint8_t {
 
 // The root of a UI tree. Only the topmost Canvas of a tree counts; a Canvas nested under another
 // is laid out as part of the outer one.
+// Enabling a canvas makes sure the world has an EventSystem (see EventSystem::Of).
 //
 // A screen canvas ignores its own Transform and anchors: its rectangle is the screen, measured in
 // canvas units (screen size / ScaleFactor), its local origin at its RectTransform's pivot (the

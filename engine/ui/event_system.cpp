@@ -30,6 +30,13 @@ bool EventSystem::isCurrent() const {
   return &Of(world()) == this;
 }
 
+// Known from its wake on, not only once enabled: a tree built at once wakes everything before it
+// enables anything, and a canvas enabled by another component's Awake must find this one rather
+// than make a second.
+void EventSystem::Awake() {
+  UiRegistry::Of(world()).AddEventSystem(*this);
+}
+
 void EventSystem::OnEnable() {
   UiRegistry::Of(world()).AddEventSystem(*this);
 }
@@ -38,12 +45,15 @@ void EventSystem::OnDisable() {
   ReleaseAll();
 }
 
+void EventSystem::CollectRaycastTargets() const {
+  World& w = world();
+  UiLayout::CollectItems(w, UiLayout::ScreenSizeOf(w), nullptr, true, true, raycastItems_);
+}
+
 void EventSystem::RaycastAll(vec2 screenPoint, std::vector<Graphic*>& out) const {
   out.clear();
-  World& w = world();
-  std::vector<UiDrawItem> items;
-  UiLayout::CollectItems(w, UiLayout::ScreenSizeOf(w), nullptr, true, true, items);
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+  CollectRaycastTargets();
+  for (auto it = raycastItems_.rbegin(); it != raycastItems_.rend(); ++it) {
     if (it->quad.Contains(screenPoint)) out.push_back(const_cast<Graphic*>(it->graphic));
   }
 }
@@ -55,9 +65,11 @@ std::vector<Graphic*> EventSystem::RaycastAll(vec2 screenPoint) const {
 }
 
 Graphic* EventSystem::RaycastTop(vec2 screenPoint) const {
-  std::vector<Graphic*> hits;
-  RaycastAll(screenPoint, hits);
-  return hits.empty() ? nullptr : hits.front();
+  CollectRaycastTargets();
+  for (auto it = raycastItems_.rbegin(); it != raycastItems_.rend(); ++it) {
+    if (it->quad.Contains(screenPoint)) return const_cast<Graphic*>(it->graphic);
+  }
+  return nullptr;
 }
 
 bool EventSystem::IsPointerOverUI(vec2 screenPoint) const {
@@ -96,21 +108,21 @@ void EventSystem::PointerDown(int pointer, vec2 screenPoint) {
 }
 
 void EventSystem::PointerUp(int pointer, vec2 screenPoint) {
-  auto it = std::find_if(presses_.begin(), presses_.end(), [pointer](const Press& p) { return p.pointer == pointer; });
-  if (it == presses_.end()) return;
-  Ref<Button> pressed = it->button;
-  presses_.erase(it);
-  Button* b = pressed.get();
-  if (!b) return;
-  --b->pressedBy_;
-  if (ButtonAt(screenPoint) == b && b->interactable) b->onClick.Invoke();
+  Button* b = TakePress(pointer).get();
+  if (b && ButtonAt(screenPoint) == b && b->interactable) b->onClick.Invoke();
 }
 
 void EventSystem::PointerCancel(int pointer) {
+  TakePress(pointer);
+}
+
+Ref<Button> EventSystem::TakePress(int pointer) {
   auto it = std::find_if(presses_.begin(), presses_.end(), [pointer](const Press& p) { return p.pointer == pointer; });
-  if (it == presses_.end()) return;
-  if (Button* b = it->button.get()) --b->pressedBy_;
+  if (it == presses_.end()) return {};
+  Ref<Button> button = it->button;
   presses_.erase(it);
+  if (Button* b = button.get()) --b->pressedBy_;
+  return button;
 }
 
 void EventSystem::ReleaseAll() {

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/ui/ui_layout.h"
 
 namespace engine {
 
@@ -29,7 +30,8 @@ class EventSystem final : public Component {
  public:
   static constexpr int kExecutionOrder = -200;
 
-  // The world's event system, made on an object named "EventSystem" when there is none yet.
+  // The world's event system, made on an object named "EventSystem" when there is none yet
+  // (enabling a Canvas asks for it, so a scene with UI always has one).
   static EventSystem& Of(World& world);
 
   bool IsPointerOverUI(vec2 screenPoint) const;
@@ -47,6 +49,7 @@ class EventSystem final : public Component {
 
  protected:
   int ExecutionOrder() const override { return kExecutionOrder; }
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
@@ -63,10 +66,14 @@ class EventSystem final : public Component {
   void PointerDown(int pointer, vec2 screenPoint);
   void PointerUp(int pointer, vec2 screenPoint);
   void PointerCancel(int pointer);
+  // Ends the pointer's press, if it has one: the button it held (null when gone) is let go.
+  Ref<Button> TakePress(int pointer);
   void ReleaseAll();
+  void CollectRaycastTargets() const;
 
   std::vector<Press> presses_;
   std::vector<int> heldFingers_;  // touches still down at the end of the last update
+  mutable std::vector<UiDrawItem> raycastItems_;  // reused by every raycast, refilled each time
 };
 
 }  // namespace engine

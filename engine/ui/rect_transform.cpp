@@ -73,9 +73,7 @@ Rect RectTransform::rect() const {
 }
 
 std::array<vec3, 4> RectTransform::LocalCorners() const {
-  Rect r = rect();
-  return {vec3(r.x, r.y, 0.0f), vec3(r.x, r.y + r.height, 0.0f), vec3(r.x + r.width, r.y + r.height, 0.0f),
-          vec3(r.x + r.width, r.y, 0.0f)};
+  return rect().Corners();
 }
 
 std::array<vec3, 4> RectTransform::WorldCorners() const {

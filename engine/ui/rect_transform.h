@@ -19,6 +19,10 @@ struct Rect {
   vec2 max() const { return {x + width, y + height}; }
   vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
   vec2 size() const { return {width, height}; }
+  // Bottom-left, top-left, top-right, bottom-right, at z = 0.
+  std::array<vec3, 4> Corners() const {
+    return {vec3(x, y, 0.0f), vec3(x, y + height, 0.0f), vec3(x + width, y + height, 0.0f), vec3(x + width, y, 0.0f)};
+  }
   // Minimum edges inside, maximum edges outside, so touching rectangles never share a point.
   bool Contains(vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
   bool operator==(const Rect&) const = default;

@@ -30,9 +30,10 @@ vec2 XY(vec3 v) {
   return {v.x, v.y};
 }
 
-std::array<vec3, 4> CornersOf(const Rect& r) {
-  return {vec3(r.x, r.y, 0.0f), vec3(r.x, r.y + r.height, 0.0f), vec3(r.x + r.width, r.y + r.height, 0.0f),
-          vec3(r.x + r.width, r.y, 0.0f)};
+// A canvas that lays out a tree of its own: live, enabled and not nested under another canvas.
+Canvas* LayoutRoot(const Ref<Canvas>& ref) {
+  Canvas* c = ref.get();
+  return c && c->isActiveAndEnabled() && Canvas::RootOf(c->gameObject()) == c ? c : nullptr;
 }
 
 float Cross(vec2 a, vec2 b) {
@@ -195,7 +196,7 @@ vec2 PixelToNdcScale(vec2 screenSize) {
 Projection Project(const mat4& toSpace, const Rect& rect, bool screenCanvas, vec2 screenSize, const Camera* camera,
                    bool wantClip) {
   Projection p;
-  std::array<vec3, 4> local = CornersOf(rect);
+  std::array<vec3, 4> local = rect.Corners();
   vec3 centre(rect.center(), 0.0f);
   if (screenCanvas) {
     for (std::size_t i = 0; i < 4; ++i) p.quad.corners[i] = XY(vec3(toSpace * vec4(local[i], 1.0f)));
@@ -272,8 +273,8 @@ void UiLayout::CollectItems(World& world, vec2 screenSize, const Camera* camera,
 
   std::vector<CanvasEntry> canvases;
   for (const Ref<Canvas>& ref : UiRegistry::Of(world).canvases) {
-    Canvas* c = ref.get();
-    if (!c || !c->isActiveAndEnabled() || Canvas::RootOf(c->gameObject()) != c) continue;
+    Canvas* c = LayoutRoot(ref);
+    if (!c) continue;
     float depth = 0.0f;
     if (!c->isScreenSpace()) {
       const Camera* cam = cameras.Get();
@@ -346,8 +347,8 @@ void UiLayout::SyncTransforms(World& world, vec2 screenSize) {
     }
   };
   for (const Ref<Canvas>& ref : UiRegistry::Of(world).canvases) {
-    Canvas* c = ref.get();
-    if (!c || !c->isActiveAndEnabled() || Canvas::RootOf(c->gameObject()) != c) continue;
+    Canvas* c = LayoutRoot(ref);
+    if (!c) continue;
     Resolved r;
     if (Resolve(c->transform(), screenSize, r)) visit(visit, c->transform(), r.rect);
   }

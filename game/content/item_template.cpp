@@ -1,10 +1,7 @@
 #include "game/content/item_template.h"
 
 #include "engine/core/world.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/text.h"
+#include "game/content/template_parts.h"
 #include "game/production/item_control.h"
 
 namespace game {
@@ -165,35 +162,6 @@ engine::GameObject* BuildItem(World& world) {
 }
 
 }  // namespace
-
-engine::GameObject* AddPart(World& world, Transform& parent, std::string name, MeshKind mesh, vec3 position,
-                            vec3 size, vec4 color) {
-  engine::GameObject* part = world.CreateObject(std::move(name), &parent);
-  part->transform().SetLocalPosition(position);
-  auto* renderer = part->AddComponent<engine::MeshRenderer>(mesh, color);
-  renderer->size = size;
-  return part;
-}
-
-engine::Text* AddWorldLabel(World& world, Transform& parent, std::string name, std::string text, vec3 position,
-                            float scale) {
-  engine::GameObject* canvasObject = world.CreateObject(std::move(name), &parent);
-  canvasObject->transform().SetLocalPosition(position);
-  canvasObject->transform().SetLocalEulerAngles(vec3(45.0f, 0.0f, 0.0f));  // toward the shop camera
-  canvasObject->transform().SetLocalScale(vec3(scale));
-  auto* canvas = canvasObject->AddComponent<engine::Canvas>();
-  canvas->renderMode = engine::RenderMode::WorldSpace;
-  canvasObject->AddComponent<engine::RectTransform>()->sizeDelta = engine::vec2(300.0f, 120.0f);
-  engine::GameObject* textObject = world.CreateObject("Text", &canvasObject->transform());
-  auto* rect = textObject->AddComponent<engine::RectTransform>();
-  rect->Stretch();
-  auto* label = textObject->AddComponent<engine::Text>();
-  label->text = std::move(text);
-  label->fontSize = 80;
-  label->bold = true;
-  label->color = vec4(1.0f);
-  return label;
-}
 
 void RegisterItemTemplate(engine::Templates& templates) { templates.Register(std::string(kItemTemplate), BuildItem); }
 

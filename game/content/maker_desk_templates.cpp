@@ -2,9 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
-#include "engine/physics/collider.h"
-#include "engine/render/mesh_renderer.h"
-#include "game/content/item_template.h"
+#include "game/content/template_parts.h"
 #include "game/production/maker_desk.h"
 #include "game/production/only_put.h"
 #include "game/production/only_take.h"
@@ -45,23 +43,9 @@ constexpr Conversion kConversions[] = {
     {ItemType::i31, ItemType::i32, {0.55f, 0.8f, 0.95f, 1.0f}},  // tailoring table: fabric to shirt
 };
 
-Transform& Child(World& world, Transform& parent, std::string name, vec3 position = vec3(0.0f)) {
-  engine::GameObject* object = world.CreateObject(std::move(name), &parent);
-  object->transform().SetLocalPosition(position);
-  return object->transform();
-}
-
-engine::BoxCollider* AddVolume(engine::GameObject& object, vec3 centre) {
-  auto* volume = object.AddComponent<engine::BoxCollider>();
-  volume->isTrigger = true;
-  volume->size = kZoneVolume;
-  volume->center = centre;
-  return volume;
-}
-
 void AddMarkers(World& world, Transform& group, vec3 base) {
   for (int k = 0; k < kMarkerCount; ++k) {
-    Child(world, group, "Marker" + std::to_string(k), base + vec3(0.0f, kPileStep * static_cast<float>(k), 0.0f));
+    AddChild(world, group, "Marker" + std::to_string(k), base + vec3(0.0f, kPileStep * static_cast<float>(k), 0.0f));
   }
 }
 
@@ -71,7 +55,7 @@ engine::GameObject* BuildDesk(World& world, const Conversion& c) {
   desk->spawnType = c.output;
 
   // Child 0: the machine, whose "Do" drives its work pose.
-  Transform& machine = Child(world, root->transform(), "Machine");
+  Transform& machine = AddChild(world, root->transform(), "Machine");
   desk->spawnAnm = machine.gameObject().AddComponent<engine::Animator>();
   AddPart(world, machine, "Bench", MeshKind::Box, vec3(0.0f, 0.45f, 0.0f), vec3(4.6f, 0.9f, 1.4f), kBench);
   AddPart(world, machine, "Body", MeshKind::RoundedBox, vec3(0.0f, 1.4f, 0.2f), vec3(1.4f, 1.0f, 1.0f), c.machineColor);
@@ -80,29 +64,29 @@ engine::GameObject* BuildDesk(World& world, const Conversion& c) {
       .SetLocalEulerAngles(vec3(90.0f, 0.0f, 0.0f));
 
   // Child 1: the containers. The output pile carries the output zone's volume.
-  Transform& containers = Child(world, root->transform(), "Containers");
-  Child(world, containers, "InputPile");
-  Child(world, containers, "WorkingSlot", vec3(0.0f, 2.0f, -0.4f));
-  Transform& output = Child(world, containers, "OutputPile");
-  AddVolume(output.gameObject(), kOutputZone);
+  Transform& containers = AddChild(world, root->transform(), "Containers");
+  AddChild(world, containers, "InputPile");
+  AddChild(world, containers, "WorkingSlot", vec3(0.0f, 2.0f, -0.4f));
+  Transform& output = AddChild(world, containers, "OutputPile");
+  AddTriggerVolume(output.gameObject(), kZoneVolume, kOutputZone);
   auto* take = output.gameObject().AddComponent<OnlyTake>();
 
   // Child 2: the markers, input at 0 and output at 2.
-  Transform& markers = Child(world, root->transform(), "Markers");
-  AddMarkers(world, Child(world, markers, "InputMarkers"), kInputPileAt);
-  Child(world, markers, "WorkMarker", vec3(0.0f, 2.0f, -0.4f));
-  AddMarkers(world, Child(world, markers, "OutputMarkers"), kOutputPileAt);
+  Transform& markers = AddChild(world, root->transform(), "Markers");
+  AddMarkers(world, AddChild(world, markers, "InputMarkers"), kInputPileAt);
+  AddChild(world, markers, "WorkMarker", vec3(0.0f, 2.0f, -0.4f));
+  AddMarkers(world, AddChild(world, markers, "OutputMarkers"), kOutputPileAt);
 
   // Child 3: the zones; the input zone sits two levels below the desk.
-  Transform& zones = Child(world, root->transform(), "Zones");
-  Transform& inputZone = Child(world, zones, "InputZone", kInputZone);
-  AddVolume(inputZone.gameObject(), vec3(0.0f));
+  Transform& zones = AddChild(world, root->transform(), "Zones");
+  Transform& inputZone = AddChild(world, zones, "InputZone", kInputZone);
+  AddTriggerVolume(inputZone.gameObject(), kZoneVolume);
   auto* put = inputZone.gameObject().AddComponent<OnlyPut>();
   put->putType = c.input;
-  Transform& inCarpet = Child(world, inputZone, "Carpet");
+  Transform& inCarpet = AddChild(world, inputZone, "Carpet");
   AddPart(world, inCarpet, "Mat", MeshKind::Plane, vec3(0.0f, 0.02f, 0.0f), vec3(2.2f, 1.0f, 2.2f), kInCarpet);
   put->carpet = &inCarpet;
-  Transform& outCarpet = Child(world, zones, "OutputCarpet", kOutputZone);
+  Transform& outCarpet = AddChild(world, zones, "OutputCarpet", kOutputZone);
   AddPart(world, outCarpet, "Mat", MeshKind::Plane, vec3(0.0f, 0.02f, 0.0f), vec3(2.2f, 1.0f, 2.2f), kOutCarpet);
   take->carpet = &outCarpet;
 

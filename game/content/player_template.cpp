@@ -10,7 +10,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui.h"
-#include "game/content/item_template.h"
+#include "game/content/template_parts.h"
 #include "game/core/ui_rotate.h"
 #include "game/player/camera_back.h"
 #include "game/player/player_move.h"
@@ -60,6 +60,7 @@ constexpr vec4 kNet{0.95f, 0.95f, 0.9f, 1.0f};
 
 constexpr float kCameraFieldOfView = 22.0f;  // narrow: the camera is far up, the character small
 constexpr float kHandScale = 0.3f;           // the stack's slots are laid out for this scale
+constexpr float kMaxLabelScale = 0.008f;
 
 // A joint: an empty object at the hip or shoulder that the pose turns, with the limb hanging below.
 Transform& AddLimb(engine::World& world, Transform& parent, std::string name, vec3 joint, float length, float width,
@@ -121,22 +122,16 @@ engine::GameObject* BuildPlayer(engine::World& world) {
   root->AddComponent<engine::BlobShadow>()->radius = 0.55f;
 
   // Child 0: the body that turns toward the walking direction.
-  engine::GameObject* body = world.CreateObject("PlayerRotateBody", &root->transform());
+  engine::GameObject* body = world.CreateObject(std::string(PlayerHand::kRotateBodyName), &root->transform());
   engine::GameObject* player = world.CreateObject("Player", &body->transform());
   player->SetTag("Player");
-  auto* playerVolume = player->AddComponent<engine::BoxCollider>();
-  playerVolume->isTrigger = true;
-  playerVolume->size = vec3(0.9f, 2.0f, 0.9f);
-  playerVolume->center = vec3(0.0f, 1.0f, 0.0f);
+  AddTriggerVolume(*player, vec3(0.9f, 2.0f, 0.9f), vec3(0.0f, 1.0f, 0.0f));
 
-  engine::GameObject* handObject = world.CreateObject("PlayerHand", &player->transform());
+  engine::GameObject* handObject = world.CreateObject(std::string(PlayerHand::kObjectName), &player->transform());
   handObject->SetTag("Player");
   handObject->transform().SetLocalPosition(vec3(0.0f, -0.55f, 0.3f));
   handObject->transform().SetLocalScale(vec3(kHandScale));
-  auto* handVolume = handObject->AddComponent<engine::BoxCollider>();
-  handVolume->isTrigger = true;
-  handVolume->size = vec3(2.0f, 6.0f, 2.0f);
-  handVolume->center = vec3(0.0f, 4.0f, 0.0f);
+  AddTriggerVolume(*handObject, vec3(2.0f, 6.0f, 2.0f), vec3(0.0f, 4.0f, 0.0f));
   auto* hand = handObject->AddComponent<PlayerHand>();
   hand->anm = anm;
 
@@ -149,11 +144,8 @@ engine::GameObject* BuildPlayer(engine::World& world) {
   catchZone->transform().SetLocalPosition(vec3(0.0f, 1.0f, 1.0f));
   catchZone->SetActive(false);
 
-  // The "Max" label over the stack: a world canvas whose child 1 is the text the hand writes. It
-  // rides on the turning body, so it turns back to the camera every frame to stay readable.
-  engine::Text* maxText = AddWorldLabel(world, body->transform(), "MaxCanvas", "Max", vec3(0.0f, 3.4f, 0.0f), 0.008f);
-  engine::GameObject* maxLabel = &maxText->transform().parent()->gameObject();
-  world.CreateObject("Background", &maxLabel->transform())->transform().SetAsFirstSibling();
+  // The label rides on the turning body, so it turns back to the camera every frame to stay readable.
+  engine::GameObject* maxLabel = AddMaxLabel(world, body->transform(), vec3(0.0f, 3.4f, 0.0f));
   maxLabel->AddComponent<UIRotate>();
   maxLabel->SetActive(false);
   hand->maxCvs = maxLabel;
@@ -175,6 +167,13 @@ engine::GameObject* BuildPlayer(engine::World& world) {
 }
 
 }  // namespace
+
+engine::GameObject* AddMaxLabel(engine::World& world, engine::Transform& body, vec3 position) {
+  engine::Text* text = AddWorldLabel(world, body, "MaxCanvas", "Max", position, kMaxLabelScale);
+  engine::GameObject* label = &text->transform().parent()->gameObject();
+  world.CreateObject("Background", &label->transform())->transform().SetAsFirstSibling();
+  return label;
+}
 
 engine::GameObject* BuildJoystick(engine::World& world, engine::Transform& canvas) {
   engine::GameObject* joystick = JoystickNode(world, "Joystick", canvas, vec2(0.0f));

@@ -4,12 +4,12 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/ui/text.h"
 #include "game/content/item_template.h"
 #include "game/content/maker_desk_templates.h"
 #include "game/content/player_template.h"
 #include "game/content/shelf_template.h"
 #include "game/content/spawner_templates.h"
+#include "game/content/template_parts.h"
 #include "game/core/process.h"
 #include "game/production/player_hand.h"
 #include "game/production/shelf_registry.h"
@@ -36,10 +36,7 @@ constexpr vec4 kSkin{0.96f, 0.8f, 0.66f, 1.0f};
 
 engine::GameObject* BuildTrashBin(World& world) {
   engine::GameObject* bin = world.CreateObject(std::string(kTrashBinTemplate));
-  auto* volume = bin->AddComponent<engine::BoxCollider>();
-  volume->isTrigger = true;
-  volume->size = vec3(2.0f, 4.0f, 2.0f);
-  volume->center = vec3(0.0f, 1.0f, 0.0f);
+  AddTriggerVolume(*bin, vec3(2.0f, 4.0f, 2.0f), vec3(0.0f, 1.0f, 0.0f));
   engine::GameObject* model = world.CreateObject("Model", &bin->transform());
   // Child 0 of the model is the indicator: a red ring that grows while a hand is in the bin.
   engine::GameObject* indicator = world.CreateObject("Indicator", &model->transform());
@@ -58,24 +55,18 @@ engine::GameObject* BuildTrashBin(World& world) {
 engine::GameObject* BuildStandInPlayer(World& world, Transform& parent) {
   engine::GameObject* root = world.CreateObject("PlayerRoot", &parent);
   root->SetTag("Player");
-  engine::GameObject* body = world.CreateObject("PlayerRotateBody", &root->transform());
+  engine::GameObject* body = world.CreateObject(std::string(PlayerHand::kRotateBodyName), &root->transform());
   auto* anm = body->AddComponent<engine::Animator>();
   AddPart(world, body->transform(), "Torso", MeshKind::Capsule, vec3(0.0f, 1.0f, 0.0f), vec3(0.8f, 0.5f, 0.8f), kShirt);
   AddPart(world, body->transform(), "Head", MeshKind::Sphere, vec3(0.0f, 2.2f, 0.0f), vec3(0.6f), kSkin);
   engine::GameObject* arm = world.CreateObject("Arms", &body->transform());
-  engine::GameObject* handObject = world.CreateObject("PlayerHand", &arm->transform());
+  engine::GameObject* handObject = world.CreateObject(std::string(PlayerHand::kObjectName), &arm->transform());
   handObject->SetTag("Player");
   handObject->transform().SetLocalScale(vec3(0.3f));
-  auto* handVolume = handObject->AddComponent<engine::BoxCollider>();
-  handVolume->isTrigger = true;
-  handVolume->size = vec3(2.0f, 6.0f, 2.0f);
+  AddTriggerVolume(*handObject, vec3(2.0f, 6.0f, 2.0f));
   auto* hand = handObject->AddComponent<PlayerHand>();
   hand->anm = anm;
-  // The "Max" label: a world canvas whose child 1 holds the text.
-  engine::Text* text = AddWorldLabel(world, body->transform(), "MaxCanvas", "Max", vec3(0.0f, 3.6f, 0.0f), 0.008f);
-  engine::GameObject* label = &text->transform().parent()->gameObject();
-  world.CreateObject("Background", &label->transform())->transform().SetAsFirstSibling();
-  hand->maxCvs = label;
+  hand->maxCvs = AddMaxLabel(world, body->transform(), vec3(0.0f, 3.6f, 0.0f));
   return root;
 }
 

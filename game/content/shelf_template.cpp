@@ -1,9 +1,7 @@
 #include "game/content/shelf_template.h"
 
 #include "engine/core/world.h"
-#include "engine/physics/collider.h"
-#include "engine/render/mesh_renderer.h"
-#include "game/content/item_template.h"
+#include "game/content/template_parts.h"
 #include "game/production/put_down.h"
 
 namespace game {
@@ -27,10 +25,7 @@ engine::GameObject* BuildShelf(World& world, ItemType kind) {
   engine::GameObject* station = world.CreateObject(ShelfTemplateName(kind));
 
   engine::GameObject* shelf = world.CreateObject("Shelf", &station->transform());
-  auto* volume = shelf->AddComponent<engine::BoxCollider>();
-  volume->isTrigger = true;
-  volume->size = kVolumeSize;
-  volume->center = kVolumeCentre;
+  AddTriggerVolume(*shelf, kVolumeSize, kVolumeCentre);
   for (int i = 0; i < kShelfSlots; ++i) {
     engine::GameObject* slot = world.CreateObject("Slot" + std::to_string(i), &shelf->transform());
     const float x = (static_cast<float>(i % kColumns) - 1.0f) * 1.05f;

@@ -5,10 +5,10 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
-#include "engine/physics/collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/content/item_template.h"
+#include "game/content/template_parts.h"
 #include "game/production/ai_farming.h"
 #include "game/production/sheep_anm.h"
 #include "game/production/silkworm.h"
@@ -41,12 +41,6 @@ constexpr vec4 kBollWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr vec4 kSoil{0.45f, 0.32f, 0.22f, 1.0f};
 constexpr vec4 kTable{0.62f, 0.45f, 0.3f, 1.0f};
 
-Transform& Child(World& world, Transform& parent, std::string name, vec3 position = vec3(0.0f)) {
-  engine::GameObject* object = world.CreateObject(std::move(name), &parent);
-  object->transform().SetLocalPosition(position);
-  return object->transform();
-}
-
 vec3 SlotPosition(int i) {
   return {(static_cast<float>(i) - 0.5f * (kSlots - 1)) * kSlotSpacing, 0.6f, kSlotRowZ};
 }
@@ -62,19 +56,16 @@ struct Station {
 Station BuildFrame(World& world, std::string_view name, ItemType kind) {
   engine::GameObject* root = world.CreateObject(std::string(name));
   engine::GameObject* spawnerObject = world.CreateObject("Spawner", &root->transform());
-  auto* volume = spawnerObject->AddComponent<engine::BoxCollider>();
-  volume->isTrigger = true;
-  volume->size = kVolumeSize;
-  volume->center = kVolumeCentre;
+  AddTriggerVolume(*spawnerObject, kVolumeSize, kVolumeCentre);
   auto* spawner = spawnerObject->AddComponent<SpawnOri>();
   spawner->oriPF = std::string(kItemTemplate);
   spawner->spawnType = kind;
   for (int i = 0; i < kSlots; ++i) {
     // Slots hold nothing but their item: anything else would count as one.
-    Child(world, spawnerObject->transform(), "Slot" + std::to_string(i), SlotPosition(i));
+    AddChild(world, spawnerObject->transform(), "Slot" + std::to_string(i), SlotPosition(i));
   }
-  Transform& regrow = Child(world, root->transform(), "RegrowFlyers");
-  Transform& appear = Child(world, root->transform(), "AppearFlyers");
+  Transform& regrow = AddChild(world, root->transform(), "RegrowFlyers");
+  Transform& appear = AddChild(world, root->transform(), "AppearFlyers");
   for (int i = 0; i < kSlots; ++i) {
     // A small mat under each slot so empty places read as places.
     AddPart(world, root->transform(), "SlotMat", MeshKind::Cylinder, SlotPosition(i) + vec3(0.0f, -0.55f, 0.0f),
@@ -88,12 +79,12 @@ Station BuildFrame(World& world, std::string_view name, ItemType kind) {
 engine::GameObject* BuildSheepStation(World& world) {
   Station s = BuildFrame(world, kSheepSpawnerTemplate, ItemType::i10);
   for (int i = 0; i < kSlots; ++i) {
-    Transform& m = Child(world, *s.appear, "Tuft" + std::to_string(i), vec3(-1.2f, 1.6f, -0.6f));
+    Transform& m = AddChild(world, *s.appear, "Tuft" + std::to_string(i), vec3(-1.2f, 1.6f, -0.6f));
     m.SetLocalScale(vec3(0.0f));  // hidden at rest
-    Transform& part = Child(world, m, "Fly");
+    Transform& part = AddChild(world, m, "Fly");
     AddPart(world, part, "Puff", MeshKind::Sphere, vec3(0.0f), vec3(0.5f, 0.4f, 0.5f), kFleece);
   }
-  Transform& sheep = Child(world, s.root->transform(), "Sheep", vec3(0.0f, 0.0f, 0.8f));
+  Transform& sheep = AddChild(world, s.root->transform(), "Sheep", vec3(0.0f, 0.0f, 0.8f));
   sheep.SetLocalEulerAngles(vec3(0.0f, SheepAnm::kRestYaw, 0.0f));
   sheep.gameObject().AddComponent<engine::Animator>();
   AddPart(world, sheep, "Body", MeshKind::Sphere, vec3(0.0f, 1.1f, 0.0f), vec3(1.3f, 1.0f, 1.8f), kFleece);
@@ -112,7 +103,7 @@ engine::GameObject* BuildSheepStation(World& world) {
     renderer->material().SetFloat(engine::Material::kDissolve, 0.0f);
     shearing->mats.emplace_back(renderer);
   }
-  Transform& machine = Child(world, s.root->transform(), "Shearer", vec3(1.6f, 0.0f, 0.8f));
+  Transform& machine = AddChild(world, s.root->transform(), "Shearer", vec3(1.6f, 0.0f, 0.8f));
   shearing->machineAnm = machine.gameObject().AddComponent<engine::Animator>();
   AddPart(world, machine, "Base", MeshKind::RoundedBox, vec3(0.0f, 0.5f, 0.0f), vec3(0.7f, 1.0f, 0.7f), kMachineRed);
   AddPart(world, machine, "Arm", MeshKind::Cylinder, vec3(-0.45f, 1.1f, 0.0f), vec3(0.12f, 0.35f, 0.12f), kSteel)
@@ -132,7 +123,7 @@ engine::GameObject* BuildSilkStation(World& world) {
         AddPart(world, s.root->transform(), "Leaf" + std::to_string(i), MeshKind::Sphere, behind, vec3(1.0f, 0.08f, 0.7f), kLeafGreen);
     leaf->GetComponent<engine::MeshRenderer>()->material().SetFloat(engine::Material::kDissolve, 0.0f);
     s.spawner->leafs.emplace_back(leaf);
-    Transform& worm = Child(world, s.root->transform(), "Silkworm" + std::to_string(i), behind + vec3(0.0f, 0.15f, 0.0f));
+    Transform& worm = AddChild(world, s.root->transform(), "Silkworm" + std::to_string(i), behind + vec3(0.0f, 0.15f, 0.0f));
     worm.gameObject().AddComponent<Silkworm>();
     s.spawner->canAnms.emplace_back(worm.gameObject().AddComponent<engine::Animator>());
     for (int seg = 0; seg < 3; ++seg) {
@@ -147,7 +138,7 @@ engine::GameObject* BuildSilkStation(World& world) {
 // The cotton station: bolls grow on the plant, fly to their slot and grow back.
 engine::GameObject* BuildCottonStation(World& world) {
   Station s = BuildFrame(world, kCottonSpawnerTemplate, ItemType::i30);
-  Transform& plant = Child(world, s.root->transform(), "CottonPlant", vec3(0.0f, 0.0f, 0.8f));
+  Transform& plant = AddChild(world, s.root->transform(), "CottonPlant", vec3(0.0f, 0.0f, 0.8f));
   AddPart(world, plant, "Soil", MeshKind::Cylinder, vec3(0.0f, 0.15f, 0.0f), vec3(2.4f, 0.15f, 1.4f), kSoil);
   AddPart(world, plant, "Stem", MeshKind::Cylinder, vec3(0.0f, 1.0f, 0.0f), vec3(0.15f, 0.9f, 0.15f), kStem);
   for (int i = 0; i < kSlots; ++i) {
@@ -156,8 +147,8 @@ engine::GameObject* BuildCottonStation(World& world) {
     AddPart(world, plant, "Branch", MeshKind::Cylinder, vec3(x * 0.5f, branchTip.y - 0.15f, 0.8f), vec3(0.06f, 0.25f, 0.06f), kStem)
         ->transform()
         .SetLocalEulerAngles(vec3(0.0f, 0.0f, x > 0.0f ? -40.0f : 40.0f));
-    Transform& m = Child(world, *s.regrow, "Boll" + std::to_string(i), branchTip);
-    Transform& part = Child(world, m, "Fly");
+    Transform& m = AddChild(world, *s.regrow, "Boll" + std::to_string(i), branchTip);
+    Transform& part = AddChild(world, m, "Fly");
     AddPart(world, part, "Boll", MeshKind::Sphere, vec3(0.0f), vec3(0.4f), kBollWhite);
   }
   s.root->AddComponent<AIFarming>();

@@ -75,8 +75,9 @@ void UI_Control::PressTest() {
   const bool touchTest = TouchStartedOrMoved(input);
   if (!touchTest && !input.GetMouseButtonDown(0)) return;
   engine::EventSystem& events = engine::EventSystem::Of(world());
-  UI_Manager::InUI = touchTest ? events.IsPointerOverGameObject(input.GetTouch(0).fingerId)
-                               : events.IsPointerOverGameObject();
+  // Any touch at all means the question is asked for the first finger, not the mouse.
+  UI_Manager::InUI = input.touchCount() > 0 ? events.IsPointerOverGameObject(input.GetTouch(0).fingerId)
+                                            : events.IsPointerOverGameObject();
   if (engine::Transform* label = transform().GetChild(kLabelChild)) {
     if (auto* text = label->gameObject().GetComponent<engine::Text>()) text->text = UI_Manager::InUI ? "on" : "out";
   }

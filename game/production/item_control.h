@@ -26,7 +26,6 @@ class ItemControl final : public engine::Component {
 
   // The look object of a kind, or null in a faulty template.
   engine::Transform* Look(ItemType kind) const;
-  bool HasTrackedMove() const { return tweener.IsActive(); }
 
   std::string TypeName() const override { return "ItemControl"; }
   void DumpFields(engine::FieldWriter& out) const override;

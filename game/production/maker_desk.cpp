@@ -17,6 +17,12 @@ engine::Transform* MakerDesk::Container(int index) const {
   return group ? group->GetChild(index) : nullptr;
 }
 
+MakerDesk* MakerDesk::OfZone(const engine::Transform& zone) {
+  const engine::Transform* parent = zone.parent();
+  const engine::Transform* desk = parent ? parent->parent() : nullptr;
+  return desk ? desk->gameObject().GetComponent<MakerDesk>() : nullptr;
+}
+
 int MakerDesk::Count(int container) const {
   const engine::Transform* c = Container(container);
   return c ? c->childCount() : 0;

@@ -40,6 +40,8 @@ class MakerDesk final : public engine::Component {
   void DoWork();
 
   engine::Transform* Container(int index) const;
+  // The desk of a zone: its zones (and drop-off points) sit two levels below it.
+  static MakerDesk* OfZone(const engine::Transform& zone);
 
   std::string TypeName() const override { return "MakerDesk"; }
   void DumpFields(engine::FieldWriter& out) const override;

@@ -8,7 +8,6 @@
 namespace game {
 
 namespace {
-constexpr std::string_view kHandName = "PlayerHand";
 constexpr float kCarpetTime = 0.1f;
 }  // namespace
 
@@ -19,9 +18,7 @@ void PressCarpet(engine::World& world, const engine::Ref<engine::Transform>& car
 }
 
 MakerDesk* OnlyPut::Desk() const {
-  const engine::Transform* parent = transform().parent();
-  const engine::Transform* desk = parent ? parent->parent() : nullptr;
-  return desk ? desk->gameObject().GetComponent<MakerDesk>() : nullptr;
+  return MakerDesk::OfZone(transform());
 }
 
 void OnlyPut::OnTriggerEnter(engine::Collider& other) {
@@ -33,7 +30,7 @@ void OnlyPut::OnTriggerExit(engine::Collider& other) {
 }
 
 void OnlyPut::OnTriggerStay(engine::Collider& other) {
-  if (other.gameObject().name() != kHandName) return;
+  if (other.gameObject().name() != PlayerHand::kObjectName) return;
   PlayerHand* hand = other.gameObject().GetComponent<PlayerHand>();
   MakerDesk* desk = Desk();
   if (!hand || !desk || desk->putNum() >= desk->putMax) return;

@@ -8,19 +8,13 @@
 
 namespace game {
 
-namespace {
-constexpr std::string_view kHandName = "PlayerHand";
-}
-
 engine::GameObject* OnlyTake::GetItem() const {
   const engine::Transform& pile = transform();
   return pile.childCount() > 0 ? &pile.GetChild(pile.childCount() - 1)->gameObject() : nullptr;
 }
 
 MakerDesk* OnlyTake::Desk() const {
-  const engine::Transform* parent = transform().parent();
-  const engine::Transform* desk = parent ? parent->parent() : nullptr;
-  return desk ? desk->gameObject().GetComponent<MakerDesk>() : nullptr;
+  return MakerDesk::OfZone(transform());
 }
 
 void OnlyTake::OnTriggerEnter(engine::Collider& other) {
@@ -32,7 +26,7 @@ void OnlyTake::OnTriggerExit(engine::Collider& other) {
 }
 
 void OnlyTake::OnTriggerStay(engine::Collider& other) {
-  if (other.gameObject().name() != kHandName) return;
+  if (other.gameObject().name() != PlayerHand::kObjectName) return;
   PlayerHand* hand = other.gameObject().GetComponent<PlayerHand>();
   MakerDesk* desk = Desk();
   if (!hand || !desk || desk->spawnNum() <= 0 || hand->handItemNum() >= PlayerHand::maxItmeNum()) return;

@@ -13,7 +13,6 @@ namespace game {
 
 namespace {
 constexpr std::string_view kHandParam = "Hand";
-constexpr std::string_view kRotateBodyName = "PlayerRotateBody";
 constexpr std::string_view kMaxText = "Max";
 constexpr int kLookOfFinishedGood = ToIndex(ItemType::i12);
 constexpr float kThrowTime = 0.5f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -10,6 +12,10 @@ namespace game {
 // The carried stack of a character: the items are the hand object's children, bottom first.
 class PlayerHand final : public engine::Component {
  public:
+  // Stations recognise the player's hand by its object name; it is the player's when its
+  // parent's parent is the turning body.
+  static constexpr std::string_view kObjectName = "PlayerHand";
+  static constexpr std::string_view kRotateBodyName = "PlayerRotateBody";
   static constexpr int kBaseCapacity = 4;
   static constexpr int kUpgradedCapacity = 5;
   static constexpr int kCapacityUpgradePad = 1;  // entry of NormalData::playerLevel

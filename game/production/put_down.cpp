@@ -41,7 +41,7 @@ engine::GameObject* PutDown::CusTake() {
   if (count_ <= 0) return nullptr;
   --count_;
   engine::Transform* slot = transform().GetChild(count_);
-  engine::Transform* item = slot ? slot->GetChild(0) : nullptr;
+  engine::Transform* item = slot ? slot->GetChild(kSlotItem) : nullptr;
   return item ? &item->gameObject() : nullptr;
 }
 

@@ -11,6 +11,7 @@ namespace game {
 class PutDown final : public engine::Component {
  public:
   static constexpr float kMoveTime = 0.5f;
+  static constexpr int kSlotItem = 0;  // a filled slot holds its item as child 0
 
   ItemType finType = ItemType::i11;
   engine::Ref<engine::Transform> carpet;

@@ -58,14 +58,14 @@ int SpawnOri::nowNum() const {
 
 bool SpawnOri::IsReady(int slot) const {
   const engine::Transform* s = Slot(slot);
-  return s && s->childCount() == 1 && s->GetChild(0)->gameObject().name() != kWaitName;
+  return s && s->childCount() == 1 && s->GetChild(kSlotItem)->gameObject().name() != kWaitName;
 }
 
 engine::GameObject* SpawnOri::GetItem() {
   for (int i = 0; i < maxNum(); ++i) {
     if (IsReady(i)) {
       waitTime_ = 0;
-      return &Slot(i)->GetChild(0)->gameObject();
+      return &Slot(i)->GetChild(kSlotItem)->gameObject();
     }
   }
   return nullptr;
@@ -98,7 +98,7 @@ void SpawnOri::OnTriggerStay(engine::Collider& other) {
     if (!IsReady(i)) continue;
     if (hand->handItemNum() >= PlayerHand::maxItmeNum()) return;
     waitTime_ = 0;
-    hand->GetItem(&Slot(i)->GetChild(0)->gameObject());
+    hand->GetItem(&Slot(i)->GetChild(kSlotItem)->gameObject());
     return;
   }
 }
@@ -138,6 +138,10 @@ engine::Transform* SpawnOri::Flyer(int group, int slot) const {
   return flyers ? flyers->GetChild(slot) : nullptr;
 }
 
+engine::Transform* SpawnOri::FlyingPart(engine::Transform* flyer) {
+  return flyer ? flyer->GetChild(kFlyingPart) : nullptr;
+}
+
 engine::GameObject* SpawnOri::PlaceItem(int slot) {
   engine::GameObject* item = world().Instantiate(oriPF, Slot(slot));
   if (!item) return nullptr;
@@ -160,7 +164,7 @@ void SpawnOri::Arrive(int slot, int group) {
   RemovePlaceholder(slot);
   if (engine::Transform* m = Flyer(group, slot)) {
     m->SetLocalScale(engine::vec3(0.0f));
-    if (engine::Transform* part = m->GetChild(0)) part->SetLocalPosition(engine::vec3(0.0f));
+    if (engine::Transform* part = FlyingPart(m)) part->SetLocalPosition(engine::vec3(0.0f));
   }
   PlaceItem(slot);
 }
@@ -203,15 +207,14 @@ void SpawnOri::LeafAnimation(int a) {
 
 void SpawnOri::AppearAndFly(int a) {
   engine::Transform* m = Flyer(kAppearGroup, a);
-  engine::Transform* part = m ? m->GetChild(0) : nullptr;
+  engine::Transform* part = FlyingPart(m);
   if (part) {
     part->SetLocalPosition(engine::vec3(0.0f));
     world().tweens().Scale(*m, engine::vec3(1.0f), kShowTime);
   }
   world().CreateObject(std::string(kWaitName), Slot(a));
   After(kShowTime).OnComplete([this, a] {
-    engine::Transform* flyer = Flyer(kAppearGroup, a);
-    engine::Transform* flying = flyer ? flyer->GetChild(0) : nullptr;
+    engine::Transform* flying = FlyingPart(Flyer(kAppearGroup, a));
     if (!flying) {
       Arrive(a, kAppearGroup);
       return;
@@ -223,7 +226,7 @@ void SpawnOri::AppearAndFly(int a) {
 void SpawnOri::FlyAndRegrow(int a) {
   world().CreateObject(std::string(kWaitName), Slot(a));
   engine::Transform* m = Flyer(kRegrowGroup, a);
-  engine::Transform* part = m ? m->GetChild(0) : nullptr;
+  engine::Transform* part = FlyingPart(m);
   if (part) {
     world().tweens().Move(*part, Slot(a)->position(), kFlyTime).OnComplete([this, a] { Arrive(a, kRegrowGroup); });
   } else {
@@ -232,7 +235,7 @@ void SpawnOri::FlyAndRegrow(int a) {
   After(kRegrowAt).OnComplete([this, a] {
     engine::Transform* flyer = Flyer(kRegrowGroup, a);
     if (!flyer) return;
-    if (engine::Transform* flying = flyer->GetChild(0)) flying->SetLocalPosition(engine::vec3(0.0f));
+    if (engine::Transform* flying = FlyingPart(flyer)) flying->SetLocalPosition(engine::vec3(0.0f));
     world().tweens().Scale(*flyer, engine::vec3(1.0f), kShowTime);
   });
 }

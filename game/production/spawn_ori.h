@@ -17,6 +17,8 @@ class SpawnOri final : public engine::Component {
   // Groups of the station (the spawner's parent) holding each slot's flying object.
   static constexpr int kRegrowGroup = 1;
   static constexpr int kAppearGroup = 2;
+  static constexpr int kFlyingPart = 0;  // of a slot's flying object: the part that flies
+  static constexpr int kSlotItem = 0;    // of a ready slot: its one finished item
   static constexpr std::string_view kWaitName = "wait";
 
   std::string oriPF;  // the item template
@@ -52,8 +54,9 @@ class SpawnOri final : public engine::Component {
 
  private:
   engine::Transform* Slot(int index) const { return transform().GetChild(index); }
-  // Child `slot` of the station's group, and its flying part.
+  // The flying object of `slot`: child `slot` of the station's group.
   engine::Transform* Flyer(int group, int slot) const;
+  static engine::Transform* FlyingPart(engine::Transform* flyer);
   engine::GameObject* PlaceItem(int slot);
   void RemovePlaceholder(int slot);
   void Arrive(int slot, int group);

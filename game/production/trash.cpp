@@ -6,13 +6,9 @@
 
 namespace game {
 
-namespace {
-constexpr std::string_view kHandName = "PlayerHand";
-}
-
 engine::Transform* Trash::Indicator() const {
-  engine::Transform* holder = transform().GetChild(0);
-  return holder ? holder->GetChild(0) : nullptr;
+  engine::Transform* model = transform().GetChild(kModelChild);
+  return model ? model->GetChild(kIndicatorChild) : nullptr;
 }
 
 void Trash::ScaleIndicator(float to) {
@@ -23,15 +19,15 @@ void Trash::ScaleIndicator(float to) {
 }
 
 void Trash::OnTriggerEnter(engine::Collider& other) {
-  if (other.gameObject().name() == kHandName) ScaleIndicator(1.0f);
+  if (other.gameObject().name() == PlayerHand::kObjectName) ScaleIndicator(1.0f);
 }
 
 void Trash::OnTriggerExit(engine::Collider& other) {
-  if (other.gameObject().name() == kHandName) ScaleIndicator(0.0f);
+  if (other.gameObject().name() == PlayerHand::kObjectName) ScaleIndicator(0.0f);
 }
 
 void Trash::OnTriggerStay(engine::Collider& other) {
-  if (other.gameObject().name() != kHandName) return;
+  if (other.gameObject().name() != PlayerHand::kObjectName) return;
   if (PlayerHand* hand = other.gameObject().GetComponent<PlayerHand>()) hand->Trash(transform().position());
 }
 

@@ -9,8 +9,10 @@ namespace game {
 class Trash final : public engine::Component {
  public:
   static constexpr float kIndicatorTime = 0.3f;
+  static constexpr int kModelChild = 0;      // of the bin
+  static constexpr int kIndicatorChild = 0;  // of the model
 
-  // The indicator: child 0 of child 0 of the bin.
+  // The indicator, or null in a faulty template.
   engine::Transform* Indicator() const;
 
   std::string TypeName() const override { return "Trash"; }

@@ -36,7 +36,7 @@ ScenarioTest::ScenarioTest() : world(std::make_unique<engine::World>()) {
     ADD_FAILURE() << "the game did not start";
     return;
   }
-  if (game::M_Level* loader = game::M_Main::level.get()) level_ = loader->insLevel.get();
+  if (game::M_Level* loader = game::M_Main::level.get()) level_ = loader->insLevel;
   if (!level_) ADD_FAILURE() << "no level was loaded";
 }
 

@@ -64,7 +64,8 @@ class ScenarioTest : public ::testing::Test {
   // The component of that type in the running level (the first one, in scene order).
   template <class T>
   T* InLevel() const {
-    return level_ ? level_->GetComponentInChildren<T>() : nullptr;
+    engine::GameObject* level = level_.get();
+    return level ? level->GetComponentInChildren<T>() : nullptr;
   }
   engine::GameObject& Level() const { return *level_; }
   // The world centre of the trigger volume on `object`.
@@ -79,7 +80,7 @@ class ScenarioTest : public ::testing::Test {
 
  private:
   engine::vec2 pointer_{0.0f};
-  engine::GameObject* level_ = nullptr;
+  engine::Ref<engine::GameObject> level_;  // the level loaded at start-up
 };
 
 }  // namespace scenario

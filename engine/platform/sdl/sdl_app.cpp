@@ -22,6 +22,13 @@ void RequestContext(bool gles) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 }
 
+// False once the world has been asked to quit, after carrying the quit out.
+bool KeepRunning(World& world) {
+  if (!world.quitRequested()) return true;
+  world.Quit();
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlApp> SdlApp::Create(const AppConfig& config, std::string* error) {
@@ -80,10 +87,7 @@ void SdlApp::Attach(World& world) {
 bool SdlApp::RunFrame(World& world) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) events_->Handle(event, world);
-  if (world.quitRequested()) {
-    world.Quit();
-    return false;
-  }
+  if (!KeepRunning(world)) return false;
   if (events_->suspended()) {
     // Nothing may be drawn while minimised or in the background; the next frame starts fresh.
     lastCounter_ = 0;
@@ -105,11 +109,7 @@ bool SdlApp::RunFrame(World& world) {
   world.Step(delta);
   device_->Present(drawableSize());
   SDL_GL_SwapWindow(window_);
-  if (world.quitRequested()) {
-    world.Quit();
-    return false;
-  }
-  return true;
+  return KeepRunning(world);
 }
 
 glm::ivec2 SdlApp::drawableSize() const {

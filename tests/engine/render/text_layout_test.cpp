@@ -86,6 +86,23 @@ TEST_F(TextLayout, LongTextWrapsAtSpacesInsideTheWidth) {
   EXPECT_LT(glyphs[firstLine.size()].min.y, firstLine.back().min.y - 20.0f);
 }
 
+// The renderer keeps one scratch for every label of every frame: nothing of an earlier, longer
+// text may leak into the next one.
+TEST_F(TextLayout, ReusedScratchLaysOutLikeAFreshOne) {
+  engine::TextScratch scratch;
+  std::vector<engine::LaidGlyph> reused;
+  const engine::TextBox box{vec2(100.0f, 50.0f), {220.0f, 400.0f}, {0.0f, 1.0f}};
+  engine::LayoutText(*font, "one two three four five six seven", 40.0f, box, scratch, reused);
+  engine::LayoutText(*font, "A\nB", 40.0f, box, scratch, reused);
+  std::vector<engine::LaidGlyph> fresh = Lay("A\nB", {0.0f, 1.0f}, {220.0f, 400.0f});
+  ASSERT_EQ(reused.size(), fresh.size());
+  for (std::size_t i = 0; i < fresh.size(); ++i) {
+    EXPECT_EQ(reused[i].min, fresh[i].min);
+    EXPECT_EQ(reused[i].max, fresh[i].max);
+    EXPECT_EQ(reused[i].uvMin, fresh[i].uvMin);
+  }
+}
+
 TEST_F(TextLayout, NewlineStartsALineBelow) {
   auto two = Lay("A\nA", {0.0f, 1.0f});
   ASSERT_EQ(two.size(), 2u);
@@ -96,6 +113,10 @@ TEST_F(TextLayout, NewlineStartsALineBelow) {
 TEST_F(TextLayout, Utf8AndUnknownCharactersStillGetGlyphs) {
   EXPECT_EQ(engine::DecodeUtf8("x\xC3\x97" "2\xE2\x82\xAC"), (std::vector<std::uint32_t>{'x', 0xD7, '2', 0x20AC}));
   EXPECT_EQ(engine::DecodeUtf8("\xC3"), std::vector<std::uint32_t>{0xFFFD});
+  // Each bad byte becomes one replacement, and decoding picks up again at the next byte.
+  EXPECT_EQ(engine::DecodeUtf8("\xC3x"), (std::vector<std::uint32_t>{0xFFFD, 'x'}));
+  EXPECT_EQ(engine::DecodeUtf8("\xE2\x82"), (std::vector<std::uint32_t>{0xFFFD, 0xFFFD}));
+  EXPECT_EQ(engine::DecodeUtf8("\xFF" "a\xF0\x9F\x98\x80"), (std::vector<std::uint32_t>{0xFFFD, 'a', 0x1F600}));
   // A code point the atlas lacks draws as '?', not as nothing.
   auto glyphs = Lay("\xE4\xB8\xAD", {0.0f, 0.0f});
   ASSERT_EQ(glyphs.size(), 1u);

@@ -156,7 +156,11 @@ TEST(ButtonClick, ClicksRunBeforeGameComponentsUpdate) {
   ClickScene s;
   std::vector<std::string> log;
   s.world.CreateObject("Game")->AddComponent<Reader>(&log);
-  engine::EventSystem::Of(s.world);  // made after the game component: order, not creation, decides
+  // The one the canvas brought steps aside for one made after the game component: order, not
+  // creation, decides.
+  engine::EventSystem::Of(s.world).gameObject().SetActive(false);
+  auto* events = s.world.CreateObject("LateEvents")->AddComponent<engine::EventSystem>();
+  ASSERT_EQ(&engine::EventSystem::Of(s.world), events);
   s.button->onClick.AddListener([&log] { log.push_back("click"); });
   s.Press(kOn);
   log.clear();
@@ -181,6 +185,48 @@ TEST(ButtonClick, ListenersRunInOrderAndDeadOwnersAreSkipped) {
   s.Press(kOn);
   s.Release(kOn);
   EXPECT_EQ(log, (std::vector<std::string>{"free"}));
+}
+
+TEST(ButtonClick, ACanvasBringsTheEventSystemUnlessTheSceneHasOne) {
+  {
+    ClickScene s;  // nothing asks for the event system
+    s.Press(kOn);
+    s.Release(kOn);
+    EXPECT_EQ(s.clicks, 1);
+  }
+  engine::World world;
+  auto* own = world.CreateObject("SceneEvents")->AddComponent<engine::EventSystem>();
+  engine::GameObject* canvas = world.CreateObject("Canvas");
+  canvas->AddComponent<engine::RectTransform>();
+  canvas->AddComponent<engine::Canvas>();
+  EXPECT_EQ(&engine::EventSystem::Of(world), own);
+  EXPECT_EQ(world.Find("EventSystem"), nullptr);  // no second one made
+}
+
+// Opens a screen canvas from its Awake, as a level loader does.
+class OpensCanvas final : public engine::Component {
+ protected:
+  void Awake() override {
+    engine::GameObject* hud = world().CreateObject("Hud");
+    hud->AddComponent<engine::RectTransform>();
+    hud->AddComponent<engine::Canvas>();
+  }
+};
+
+// A tree built at once wakes every component before it enables any: the tree's own event system
+// is the world's even for a canvas enabled from a wake, before that event system's OnEnable.
+TEST(ButtonClick, ATreeBuiltAtOnceKeepsItsOwnEventSystem) {
+  engine::World world;
+  engine::EventSystem* own = nullptr;
+  world.templates().Register("Game", [&own](engine::World& w) {
+    engine::GameObject* root = w.CreateObject("Game");
+    own = w.CreateObject("SceneEvents", &root->transform())->AddComponent<engine::EventSystem>();
+    root->AddComponent<OpensCanvas>();
+    return root;
+  });
+  ASSERT_NE(world.Instantiate("Game"), nullptr);
+  EXPECT_EQ(&engine::EventSystem::Of(world), own);
+  EXPECT_EQ(world.Find("EventSystem"), nullptr);  // no second one made
 }
 
 TEST(ButtonClick, OneEventSystemPerWorld) {

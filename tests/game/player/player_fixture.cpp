@@ -3,7 +3,6 @@
 #include "engine/core/camera.h"
 #include "game/content/player_template.h"
 #include "game/core/process.h"
-#include "game/player/camera_back.h"
 #include "game/game_start.h"
 
 namespace player_test {
@@ -12,9 +11,6 @@ using engine::vec2;
 
 PlayerTest::PlayerTest() {
   game::ResetAllStatics();
-  game::UI_Control::ResetStatics();
-  game::PlayerMove::ResetStatics();
-  game::CameraBack::ResetStatics();
   game::RegisterPlayerTemplate(world.templates());
   canvas = world.CreateObject("Canvas");
   canvas->AddComponent<engine::RectTransform>();
@@ -37,9 +33,6 @@ PlayerTest::PlayerTest() {
 
 PlayerTest::~PlayerTest() {
   game::ResetAllStatics();
-  game::UI_Control::ResetStatics();
-  game::PlayerMove::ResetStatics();
-  game::CameraBack::ResetStatics();
 }
 
 void PlayerTest::Frame() { world.Step(frameTime); }

@@ -121,6 +121,15 @@ TEST_F(JoystickTest, ThePressTestHoldsBetweenPressesAndTouchMoves) {
   EXPECT_TRUE(Base().gameObject().activeSelf());
 }
 
+TEST_F(JoystickTest, WhileATouchRestsAMousePressAsksAboutTheFirstFinger) {
+  world.input().QueueTouch(0, engine::TouchPhase::Began, kButtonAt);
+  Frame();
+  Frame();  // the finger now rests on the button
+  world.input().QueueMouseDown(0, Screen({0.0f, 0.0f}));
+  Frame();
+  EXPECT_TRUE(game::UI_Manager::InUI);
+}
+
 TEST_F(JoystickTest, IsOverUiAndroidAnswersOnlyForATouchThatBeganOrMoved) {
   struct Case {
     const char* name;

@@ -4,24 +4,20 @@
 #include "engine/physics/physics_world.h"
 #include "engine/ui/text.h"
 #include "game/content/item_template.h"
-#include "game/core/vibrator_manager.h"
-#include "game/core/m_main.h"
 #include "game/core/process.h"
+#include "game/game_start.h"
 
 namespace production_test {
 
 ProductionTest::ProductionTest() {
-  game::M_Main::ResetStatics();
-  game::Process::ResetStatics();
+  game::ResetAllStatics();
   game::Process::normalData = std::make_shared<game::NormalData>();
-  game::VibratorManager::ResetStatics();
   game::RegisterItemTemplate(world.templates());
   engine::PhysicsWorld::Of(world).SetGravity(engine::vec3(0.0f));
 }
 
 ProductionTest::~ProductionTest() {
-  game::Process::ResetStatics();
-  game::M_Main::ResetStatics();
+  game::ResetAllStatics();
 }
 
 ProductionTest::Hand ProductionTest::MakeHand(bool player, engine::vec3 at, std::string tag) {

@@ -19,7 +19,6 @@ using game::ItemType;
 class ProductionLevelTest : public production_test::ProductionTest {
  protected:
   void SetUp() override {
-    game::ShelfRegistry::ResetStatics();
     game::RegisterProductionTemplates(world.templates());
     level = world.Instantiate(game::kProductionTestLevel);
     ASSERT_NE(level, nullptr);
@@ -28,7 +27,6 @@ class ProductionLevelTest : public production_test::ProductionTest {
     hand = root->GetComponentInChildren<game::PlayerHand>();
     ASSERT_NE(hand, nullptr);
   }
-  void TearDown() override { game::ShelfRegistry::ResetStatics(); }
 
   // Moves the player so that its hand stands at `target`.
   void WalkHandTo(vec3 target) {

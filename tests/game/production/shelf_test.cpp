@@ -18,11 +18,9 @@ const vec3 kAway{0.0f, 0.0f, 40.0f};
 class ShelfTest : public production_test::ProductionTest {
  protected:
   void SetUp() override {
-    game::ShelfRegistry::ResetStatics();
     auto* registry = world.CreateObject("Registry")->AddComponent<game::ShelfRegistry>();
     registry->desks.resize(2);
   }
-  void TearDown() override { game::ShelfRegistry::ResetStatics(); }
 
   PutDown& MakeShelf(ItemType kind, vec3 at = vec3(0.0f)) {
     PutDown* made = nullptr;

@@ -1,0 +1,61 @@
+#include "game/content/template_parts.h"
+
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace game {
+
+using engine::MeshKind;
+using engine::Transform;
+using engine::vec3;
+using engine::vec4;
+using engine::World;
+
+Transform& AddChild(World& world, Transform& parent, std::string name, vec3 position) {
+  engine::GameObject* object = world.CreateObject(std::move(name), &parent);
+  object->transform().SetLocalPosition(position);
+  return object->transform();
+}
+
+engine::GameObject* AddPart(World& world, Transform& parent, std::string name, MeshKind mesh, vec3 position, vec3 size,
+                            vec4 color) {
+  engine::GameObject* part = world.CreateObject(std::move(name), &parent);
+  part->transform().SetLocalPosition(position);
+  auto* renderer = part->AddComponent<engine::MeshRenderer>(mesh, color);
+  renderer->size = size;
+  return part;
+}
+
+engine::BoxCollider* AddTriggerVolume(engine::GameObject& object, vec3 size, vec3 centre) {
+  auto* volume = object.AddComponent<engine::BoxCollider>();
+  volume->isTrigger = true;
+  volume->size = size;
+  volume->center = centre;
+  return volume;
+}
+
+engine::Text* AddWorldLabel(World& world, Transform& parent, std::string name, std::string text, vec3 position,
+                            float scale) {
+  engine::GameObject* canvasObject = world.CreateObject(std::move(name), &parent);
+  canvasObject->transform().SetLocalPosition(position);
+  canvasObject->transform().SetLocalEulerAngles(vec3(45.0f, 0.0f, 0.0f));  // toward the shop camera
+  canvasObject->transform().SetLocalScale(vec3(scale));
+  auto* canvas = canvasObject->AddComponent<engine::Canvas>();
+  canvas->renderMode = engine::RenderMode::WorldSpace;
+  canvasObject->AddComponent<engine::RectTransform>()->sizeDelta = engine::vec2(300.0f, 120.0f);
+  engine::GameObject* textObject = world.CreateObject("Text", &canvasObject->transform());
+  auto* rect = textObject->AddComponent<engine::RectTransform>();
+  rect->Stretch();
+  auto* label = textObject->AddComponent<engine::Text>();
+  label->text = std::move(text);
+  label->fontSize = 80;
+  label->bold = true;
+  label->color = vec4(1.0f);
+  return label;
+}
+
+}  // namespace game
