@@ -19,17 +19,6 @@ namespace scenario {
 using engine::vec2;
 using engine::vec3;
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "threadline-scenario-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 ScenarioTest::ScenarioTest() : world(std::make_unique<engine::World>()) {
   world->log().SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);
   if (!game::StartGame(*world, game::GameSetup{data.path().string()})) {

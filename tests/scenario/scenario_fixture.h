@@ -9,6 +9,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 class PlayerHand;
@@ -16,19 +17,6 @@ class PlayerMove;
 }  // namespace game
 
 namespace scenario {
-
-// A fresh data folder, removed afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // The whole game, started the way the app starts it, played through the pointer: screen pixels
 // of the 1080 x 1920 headless screen, origin bottom left, 1/60 s frames.
@@ -75,7 +63,7 @@ class ScenarioTest : public ::testing::Test {
   // A HUD object by its path below the canvas ("SettingButton", "SettingPanel/Title").
   engine::GameObject* Hud(std::string_view path) const;
 
-  TempDir data;
+  testing_support::TempDir data;
   std::unique_ptr<engine::World> world;
 
  private:

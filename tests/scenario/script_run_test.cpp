@@ -61,7 +61,7 @@ class ScriptRunTest : public ::testing::Test {
     return dump ? Json::parse(dump) : Json();
   }
 
-  TempDir data;
+  testing_support::TempDir data;
 };
 
 TEST_F(ScriptRunTest, WalkRightMovesThePlayerAlongXByTheStickDistance) {

@@ -108,17 +108,6 @@ int CountLines(const engine::Log& log, const std::string& text) {
   return count;
 }
 
-TempDataDir::TempDataDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "threadline-shell-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-  path_ = pattern;
-}
-
-TempDataDir::~TempDataDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 void ShellTest::TearDown() {
   world_.reset();
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "tests/support/temp_dir.h"
 #include "engine/input/input.h"
 #include "engine/platform/services.h"
 #include "engine/store/key_value_store.h"
@@ -26,19 +27,6 @@ std::string ReadText(const std::filesystem::path& file);
 void WriteText(const std::filesystem::path& file, const std::string& text);
 // Kept log lines whose text is exactly `text`.
 int CountLines(const engine::Log& log, const std::string& text);
-
-// A fresh data folder per test, removed afterwards.
-class TempDataDir {
- public:
-  TempDataDir();
-  ~TempDataDir();
-  TempDataDir(const TempDataDir&) = delete;
-  TempDataDir& operator=(const TempDataDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // A whole game started in a fresh World on its own data folder, as the app starts it.
 class ShellTest : public ::testing::Test {
@@ -77,7 +65,7 @@ class ShellTest : public ::testing::Test {
   engine::GameObject* Hud(const std::string& path);  // under the HUD's canvas, e.g. "SettingPanel/Mark"
 
  private:
-  TempDataDir data_;
+  testing_support::TempDir data_;
   std::unique_ptr<engine::World> world_;
 };
 
