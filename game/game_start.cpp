@@ -13,10 +13,10 @@
 #include "game/core/process.h"
 #include "game/core/ui_manager.h"
 #include "game/core/vibrator_manager.h"
+#include "game/npc/ai_all_pos.h"
 #include "game/player/camera_back.h"
 #include "game/player/player_move.h"
 #include "game/player/ui_control.h"
-#include "game/production/shelf_registry.h"
 
 namespace game {
 
@@ -32,7 +32,7 @@ void ResetAllStatics() {
   UI_Control::ResetStatics();
   PlayerMove::ResetStatics();
   CameraBack::ResetStatics();
-  ShelfRegistry::ResetStatics();
+  AIAllPos::ResetStatics();
 }
 
 engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
