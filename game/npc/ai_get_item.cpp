@@ -26,7 +26,9 @@ engine::GameObject* AIGetItem::TakeItem() {
   return take ? take->GetItem() : nullptr;
 }
 
-engine::vec3 AIGetItem::GetPos() const { return getTrans ? getTrans->position() : transform().position(); }
+engine::vec3 AIGetItem::GetPos() const {
+  return getTrans ? getTrans->position() : transform().position();
+}
 
 void AIGetItem::DumpFields(engine::FieldWriter& out) const {
   out.Int("num", num);

@@ -17,13 +17,17 @@ void AIPutItem::Awake() {
   }
 }
 
-bool AIPutItem::CanPut() const { return makerDesk && makerDesk->canPut(); }
+bool AIPutItem::CanPut() const {
+  return makerDesk && makerDesk->canPut();
+}
 
 void AIPutItem::PutItem(engine::GameObject* item) {
   if (makerDesk) makerDesk->PutItem(item);
 }
 
-engine::vec3 AIPutItem::GetPos() const { return putTrans ? putTrans->position() : transform().position(); }
+engine::vec3 AIPutItem::GetPos() const {
+  return putTrans ? putTrans->position() : transform().position();
+}
 
 void AIPutItem::DumpFields(engine::FieldWriter& out) const {
   out.Int("num", num);
