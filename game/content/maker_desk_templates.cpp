@@ -40,12 +40,12 @@ struct Conversion {
 };
 
 constexpr Conversion kConversions[] = {
-    {ItemType::i10, ItemType::i11, {0.86f, 0.4f, 0.4f, 1.0f}, {4, 0}},            // spinning wheel: wool to yarn
-    {ItemType::i11, ItemType::i12, {0.7f, 0.25f, 0.3f, 1.0f}, {5, kNoDropOff}},   // knitting machine: yarn to sweater
-    {ItemType::i20, ItemType::i21, {0.95f, 0.8f, 0.35f, 1.0f}, {11, 3}},          // reeling machine: cocoon to thread
-    {ItemType::i21, ItemType::i22, {0.6f, 0.4f, 0.8f, 1.0f}, {12, kNoDropOff}},   // sewing machine: thread to dress
-    {ItemType::i30, ItemType::i31, {0.45f, 0.65f, 0.95f, 1.0f}, {17, 5}},         // loom: cotton to fabric
-    {ItemType::i31, ItemType::i32, {0.55f, 0.8f, 0.95f, 1.0f}, {18, kNoDropOff}}, // tailoring table: fabric to shirt
+    {ItemType::i10, ItemType::i11, {0.86f, 0.4f, 0.4f, 1.0f}, {4, 0}},             // spinning wheel: wool to yarn
+    {ItemType::i11, ItemType::i12, {0.7f, 0.25f, 0.3f, 1.0f}, {5, kNoDropOff}},    // knitting machine: yarn to sweater
+    {ItemType::i20, ItemType::i21, {0.95f, 0.8f, 0.35f, 1.0f}, {11, 3}},           // reeling machine: cocoon to thread
+    {ItemType::i21, ItemType::i22, {0.6f, 0.4f, 0.8f, 1.0f}, {12, kNoDropOff}},    // sewing machine: thread to dress
+    {ItemType::i30, ItemType::i31, {0.45f, 0.65f, 0.95f, 1.0f}, {17, 5}},          // loom: cotton to fabric
+    {ItemType::i31, ItemType::i32, {0.55f, 0.8f, 0.95f, 1.0f}, {18, kNoDropOff}},  // tailoring table: fabric to shirt
 };
 
 const Conversion* FindConversion(ItemType output) {

@@ -197,8 +197,9 @@ engine::GameObject* BuildSpawnerStation(World& world, ItemType raw, int getNum) 
 }
 
 void RegisterSpawnerTemplates(engine::Templates& templates) {
-  const std::pair<ItemType, std::string_view> stations[] = {
-      {ItemType::i10, kSheepSpawnerTemplate}, {ItemType::i20, kSilkSpawnerTemplate}, {ItemType::i30, kCottonSpawnerTemplate}};
+  const std::pair<ItemType, std::string_view> stations[] = {{ItemType::i10, kSheepSpawnerTemplate},
+                                                            {ItemType::i20, kSilkSpawnerTemplate},
+                                                            {ItemType::i30, kCottonSpawnerTemplate}};
   for (const auto& station : stations) {
     const ItemType raw = station.first;
     templates.Register(std::string(station.second),

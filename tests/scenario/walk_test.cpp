@@ -12,11 +12,11 @@
 #include "game/core/m_main.h"
 #include "game/core/ui_manager.h"
 #include "game/game_start.h"
+#include "game/npc/ai_all_pos.h"
 #include "game/player/camera_back.h"
 #include "game/player/player_move.h"
 #include "game/player/ui_control.h"
 #include "game/production/put_down.h"
-#include "game/npc/ai_all_pos.h"
 #include "tests/scenario/scenario_fixture.h"
 
 namespace scenario {

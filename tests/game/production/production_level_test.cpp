@@ -4,9 +4,9 @@
 #include "engine/physics/collider.h"
 #include "game/content/production_test_level.h"
 #include "game/content/shelf_template.h"
+#include "game/npc/ai_all_pos.h"
 #include "game/production/maker_desk.h"
 #include "game/production/put_down.h"
-#include "game/npc/ai_all_pos.h"
 #include "game/production/spawn_ori.h"
 #include "tests/game/production/production_fixture.h"
 

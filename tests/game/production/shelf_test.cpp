@@ -2,8 +2,8 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
-#include "game/production/put_down.h"
 #include "game/npc/ai_all_pos.h"
+#include "game/production/put_down.h"
 #include "tests/game/production/production_fixture.h"
 
 namespace {
