@@ -13,6 +13,7 @@
 #include "game/core/process.h"
 #include "game/core/ui_manager.h"
 #include "game/core/vibrator_manager.h"
+#include "game/money/money_trigger.h"
 #include "game/npc/ai_all_pos.h"
 #include "game/player/camera_back.h"
 #include "game/player/player_move.h"
@@ -33,6 +34,7 @@ void ResetAllStatics() {
   PlayerMove::ResetStatics();
   CameraBack::ResetStatics();
   AIAllPos::ResetStatics();
+  MoneyTrigger::ResetStatics();
 }
 
 engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
