@@ -27,10 +27,10 @@ constexpr vec4 kBand{0.93f, 0.9f, 0.75f, 1.0f};
 // flight sets the same scale, and the collections shrink it from there.
 constexpr float kMoneyScale = 10.0f;
 
-// Slot markers: a tidy stack of 3 x 2 bundles, four layers high.
+// Slot markers: a tidy stack of 3 x 2 bundles, eight layers high.
 constexpr int kSlotColumns = 3;
 constexpr int kSlotRows = 2;
-constexpr int kSlotLayers = 4;
+constexpr int kSlotLayers = 8;
 constexpr vec3 kSlotSpacing{1.3f, 0.42f, 0.7f};
 constexpr vec3 kPileVolume{5.0f, 3.0f, 3.6f};
 
@@ -83,16 +83,16 @@ void RegisterMoneyTemplates(engine::Templates& templates) {
 MoneyTrigger& AddMoneyPile(World& world, Transform& desk, vec3 at) {
   engine::GameObject* pile = world.CreateObject("MoneyPile", &desk);
   pile->transform().SetLocalPosition(at);
-  const vec3 stack{kSlotSpacing.x * (kSlotColumns - 1), kSlotSpacing.y * (kSlotLayers - 1),
-                   kSlotSpacing.z * (kSlotRows - 1)};
   AddTriggerVolume(*pile, kPileVolume, vec3(0.0f, kPileVolume.y * 0.5f, 0.0f));
 
   Transform& slots = AddChild(world, desk, "MoneySlots", at);
+  // Centred on the pile's place, the bottom layer resting on the desk's floor.
+  const vec3 centring{kSlotSpacing.x * (kSlotColumns - 1) * 0.5f, -kSlotSpacing.y * 0.5f,
+                      kSlotSpacing.z * (kSlotRows - 1) * 0.5f};
   for (int layer = 0; layer < kSlotLayers; ++layer) {
     for (int row = 0; row < kSlotRows; ++row) {
       for (int column = 0; column < kSlotColumns; ++column) {
-        const vec3 offset = vec3(column, layer, row) * kSlotSpacing - vec3(stack.x, 0.0f, stack.z) * 0.5f;
-        AddChild(world, slots, "Slot", offset + vec3(0.0f, kSlotSpacing.y * 0.5f, 0.0f));
+        AddChild(world, slots, "Slot", vec3(column, layer, row) * kSlotSpacing - centring);
       }
     }
   }

@@ -5,6 +5,7 @@
 
 #include "engine/core/transform.h"
 #include "game/content/money_templates.h"
+#include "game/content/player_template.h"
 #include "game/core/process.h"
 #include "tests/game/money/money_fixture.h"
 
@@ -146,6 +147,17 @@ TEST_F(MoneyTriggerTest, SteppingOutAndBackInRestartsTheSlowRhythm) {
   EXPECT_EQ(again, (std::vector<int>{1, 6, 11}));
   EXPECT_EQ(coins(), 6);
   EXPECT_EQ(Process::normalData->deskCoin[0], 6);
+}
+
+TEST_F(MoneyTriggerTest, ThePlayerTemplateCollectsThroughItsRootBody) {
+  game::RegisterPlayerTemplate(world.templates());
+  MoneyTrigger& pile = SavedPile(3);
+  engine::GameObject* player = world.Instantiate(game::kPlayerTemplateName);
+  ASSERT_NE(player, nullptr);
+  player->transform().SetPosition(kAway);
+  StepSteps(10);
+  EXPECT_EQ(CollectFor(pile, player->transform(), 12), (std::vector<int>{1, 6, 11}));
+  EXPECT_EQ(pile.onTable, 0);
 }
 
 TEST_F(MoneyTriggerTest, OnlyThePlayersRootBodyCollects) {
