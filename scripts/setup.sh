@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  libgtest-dev libgmock-dev googletest libbenchmark-dev valgrind
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libglm-dev nlohmann-json3-dev librecast-dev libbullet-dev libstb-dev
   fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri libgles-dev libegl-dev libgl-dev
