@@ -1,0 +1,64 @@
+#include "engine/platform/sdl/sdl_audio.h"
+
+#include <span>
+
+#include <SDL2/SDL.h>
+
+namespace engine {
+
+namespace {
+
+// About 12 ms at 44.1 kHz: short enough that a coin sounds with its picture.
+constexpr Uint16 kBufferFrames = 512;
+
+}  // namespace
+
+std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* why) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (why) *why = SDL_GetError();
+    return nullptr;
+  }
+  auto audio = std::unique_ptr<SdlAudio>(new SdlAudio());
+  SDL_AudioSpec wanted{};
+  wanted.freq = kAudioSampleRate;
+  wanted.format = AUDIO_F32SYS;
+  wanted.channels = 1;
+  wanted.samples = kBufferFrames;
+  wanted.callback = &SdlAudio::Fill;
+  wanted.userdata = audio.get();
+  // No changes allowed: SDL converts to whatever the device wants, so Fill always sees mono floats.
+  SDL_AudioSpec obtained{};
+  audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  if (audio->device_ == 0) {
+    if (why) *why = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  SDL_PauseAudioDevice(audio->device_, 0);
+  return audio;
+}
+
+SdlAudio::~SdlAudio() {
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::Load(int clip, std::vector<float> samples, int maxVoices) {
+  SDL_LockAudioDevice(device_);
+  mixer_.Load(clip, std::move(samples), maxVoices);
+  SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudio::Play(int clip, float gain) {
+  SDL_LockAudioDevice(device_);
+  mixer_.Play(clip, gain);
+  SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudio::Fill(void* self, std::uint8_t* stream, int bytes) {
+  // SDL holds the device lock while it calls this.
+  auto* out = reinterpret_cast<float*>(stream);
+  static_cast<SdlAudio*>(self)->mixer_.Mix(std::span<float>(out, static_cast<std::size_t>(bytes) / sizeof(float)));
+}
+
+}  // namespace engine
