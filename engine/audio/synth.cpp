@@ -29,13 +29,25 @@ float Envelope(float t, float length, float attack, float decay) {
   return level;
 }
 
-float Waveform(Wave wave, float phase) {
-  switch (wave) {
-    case Wave::Sine: return std::sin(kTwoPi * phase);
-    case Wave::Triangle: return 1.0f - 4.0f * std::abs(phase - 0.5f);
+// A state-variable band-pass in the trapezoidal form: stable however fast the centre moves.
+class BandPass {
+ public:
+  explicit BandPass(float q) : k_(1.0f / std::max(0.1f, q)) {}
+  float Step(float in, float centre) {
+    float g = std::tan(std::numbers::pi_v<float> * centre / kRate);
+    float a1 = 1.0f / (1.0f + g * (g + k_));
+    float v1 = a1 * ic1_ + g * a1 * (in - ic2_);
+    float v2 = ic2_ + g * v1;
+    ic1_ = 2.0f * v1 - ic1_;
+    ic2_ = 2.0f * v2 - ic2_;
+    return k_ * v1;  // unity gain at the centre
   }
-  return 0.0f;
-}
+
+ private:
+  float k_;
+  float ic1_ = 0.0f;
+  float ic2_ = 0.0f;
+};
 
 // Makes room for a part of `length` seconds from `start` and returns its first sample.
 std::size_t Reserve(std::vector<float>& clip, float start, float length) {
@@ -53,12 +65,11 @@ void Add(std::vector<float>& clip, const Tone& tone) {
   std::size_t first = Reserve(clip, tone.start, tone.length);
   std::size_t count = ToSamples(tone.length);
   float endFrequency = tone.endFrequency > 0.0f ? tone.endFrequency : tone.frequency;
-  // The triangle starts a quarter turn in, at its zero crossing, so it rises from silence too.
-  float phase = tone.wave == Wave::Triangle ? 0.25f : 0.0f;
+  float phase = 0.0f;
   for (std::size_t i = 0; i < count; ++i) {
     float t = static_cast<float>(i) / kRate;
     float frequency = tone.frequency + (endFrequency - tone.frequency) * (t / tone.length);
-    clip[first + i] += tone.amplitude * Envelope(t, tone.length, tone.attack, tone.decay) * Waveform(tone.wave, phase);
+    clip[first + i] += tone.amplitude * Envelope(t, tone.length, tone.attack, tone.decay) * std::sin(kTwoPi * phase);
     phase += frequency / kRate;
     phase -= std::floor(phase);
   }
@@ -69,9 +80,7 @@ void Add(std::vector<float>& clip, const NoiseBurst& noise) {
   std::size_t count = ToSamples(noise.length);
   float endCentre = noise.endCentre > 0.0f ? noise.endCentre : noise.centre;
   std::uint32_t state = noise.seed ? noise.seed : 1u;
-  // A state-variable band-pass in the trapezoidal form: stable however fast the centre moves.
-  float k = 1.0f / std::max(0.1f, noise.q);
-  float ic1 = 0.0f, ic2 = 0.0f;
+  BandPass stage1(noise.q), stage2(noise.q);
   for (std::size_t i = 0; i < count; ++i) {
     float t = static_cast<float>(i) / kRate;
     state ^= state << 13;
@@ -79,14 +88,7 @@ void Add(std::vector<float>& clip, const NoiseBurst& noise) {
     state ^= state << 5;
     float white = static_cast<float>(state) / 2147483648.0f - 1.0f;
     float centre = std::min(noise.centre + (endCentre - noise.centre) * (t / noise.length), kRate * 0.45f);
-    float g = std::tan(std::numbers::pi_v<float> * centre / kRate);
-    float a1 = 1.0f / (1.0f + g * (g + k));
-    float v3 = white - ic2;
-    float v1 = a1 * ic1 + g * a1 * v3;
-    float v2 = ic2 + g * v1;
-    ic1 = 2.0f * v1 - ic1;
-    ic2 = 2.0f * v2 - ic2;
-    float bandOut = k * v1;  // unity gain at the centre
+    float bandOut = stage2.Step(stage1.Step(white, centre), centre);
     clip[first + i] += noise.amplitude * Envelope(t, noise.length, noise.attack, noise.decay) * bandOut;
   }
 }

@@ -6,11 +6,9 @@
 
 namespace engine {
 
-// Building blocks for effects made in code. Every part rises from silence over its attack,
+// Building blocks for effects made in code, all sines and filtered noise (nothing that aliases). Every part rises from silence over its attack,
 // dies away exponentially and is faded to exact silence at its end, so parts can be layered
 // without clicks. Times in seconds, frequencies in Hz, at kAudioSampleRate.
-
-enum class Wave { Sine, Triangle };
 
 struct Tone {
   float start = 0.0f;
@@ -20,10 +18,10 @@ struct Tone {
   float amplitude = 0.5f;
   float attack = 0.002f;
   float decay = 0.1f;  // time constant of the fall after the attack; 0 holds the level
-  Wave wave = Wave::Sine;
 };
 
-// White noise through a band-pass whose centre glides from `centre` to `endCentre`.
+// White noise through two band-passes in a row (steep skirts, so it keeps to its band) whose
+// centre glides from `centre` to `endCentre`.
 struct NoiseBurst {
   float start = 0.0f;
   float length = 0.1f;

@@ -8,7 +8,6 @@ namespace {
 
 using engine::NoiseBurst;
 using engine::Tone;
-using engine::Wave;
 
 // Equal-tempered pitches the effects are tuned to.
 constexpr float kB5 = 987.77f;
@@ -18,10 +17,10 @@ constexpr float kG6 = 1567.98f;
 constexpr float kC7 = 2093.00f;
 constexpr float kE7 = 2637.02f;
 
-// Coin pick-ups come fast, so the coin may sound every three physics steps, but no more than
-// three dings overlap; a burst reads as a sparkle, not a wall of noise.
+// A pile pays a coin every physics step at full speed: the ding sounds at most every fourth step
+// and two at a time, so a burst reads as a sparkle, not a wall of noise.
 constexpr std::array<SfxSettings, kSfxCount> kSettings{{
-    {"coin_get", 0.55f, 0.06f, 3},
+    {"coin_get", 0.55f, 0.08f, 2},
     {"coin_pay", 0.30f, 0.06f, 2},
     {"unlock", 0.50f, 0.25f, 2},
     {"grow", 0.40f, 0.15f, 2},
@@ -42,7 +41,9 @@ std::vector<float> CoinGet() {
 std::vector<float> CoinPay() {
   std::vector<float> clip;
   engine::Add(clip, Tone{.length = 0.07f, .frequency = 1760.0f, .endFrequency = 1480.0f, .amplitude = 0.5f,
-                         .attack = 0.0015f, .decay = 0.016f, .wave = Wave::Triangle});
+                         .attack = 0.0015f, .decay = 0.016f});
+  engine::Add(clip, Tone{.length = 0.04f, .frequency = 3520.0f, .endFrequency = 2960.0f, .amplitude = 0.12f,
+                         .attack = 0.0015f, .decay = 0.008f});
   engine::Add(clip, NoiseBurst{.length = 0.025f, .centre = 4200.0f, .q = 1.5f, .amplitude = 0.25f, .attack = 0.001f,
                                .decay = 0.005f, .seed = 7});
   return clip;
@@ -64,7 +65,7 @@ std::vector<float> Unlock() {
 // Air swelling up through a rising band, under a faint rising hum.
 std::vector<float> Grow() {
   std::vector<float> clip;
-  engine::Add(clip, NoiseBurst{.length = 0.55f, .centre = 350.0f, .endCentre = 2600.0f, .q = 1.2f, .amplitude = 1.0f,
+  engine::Add(clip, NoiseBurst{.length = 0.55f, .centre = 350.0f, .endCentre = 2600.0f, .q = 2.0f, .amplitude = 1.0f,
                                .attack = 0.22f, .decay = 0.12f, .seed = 11});
   engine::Add(clip, Tone{.length = 0.5f, .frequency = 180.0f, .endFrequency = 520.0f, .amplitude = 0.08f,
                          .attack = 0.2f, .decay = 0.15f});
@@ -88,7 +89,9 @@ std::vector<float> Checkout() {
 std::vector<float> Click() {
   std::vector<float> clip;
   engine::Add(clip, Tone{.length = 0.035f, .frequency = 1200.0f, .endFrequency = 900.0f, .amplitude = 0.5f,
-                         .attack = 0.001f, .decay = 0.008f, .wave = Wave::Triangle});
+                         .attack = 0.001f, .decay = 0.008f});
+  engine::Add(clip, Tone{.length = 0.02f, .frequency = 3600.0f, .endFrequency = 2700.0f, .amplitude = 0.1f,
+                         .attack = 0.001f, .decay = 0.004f});
   return clip;
 }
 

@@ -1,8 +1,14 @@
 #include "engine/platform/sdl/sdl_audio.h"
 
+#include <cstdio>
 #include <span>
 
 #include <SDL2/SDL.h>
+
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace engine {
 
@@ -11,9 +17,34 @@ namespace {
 // About 12 ms at 44.1 kHz: short enough that a coin sounds with its picture.
 constexpr Uint16 kBufferFrames = 512;
 
+// ALSA writes a page of errors to stderr when a machine has no sound card, before SDL can tell
+// us; the caller logs one line with SDL's reason instead.
+class QuietStderr {
+ public:
+#if defined(__linux__) && !defined(__ANDROID__)
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_ = -1;
+#endif
+};
+
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* why) {
+  QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (why) *why = SDL_GetError();
     return nullptr;
