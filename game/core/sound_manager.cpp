@@ -12,16 +12,13 @@ namespace game {
 namespace {
 
 constexpr double kNever = -std::numeric_limits<double>::infinity();
+// Game time is a sum of float steps, so an interval of exactly four steps may fall a hair short.
+constexpr double kTimeSlack = 1e-6;
 
 std::array<double, kSfxCount> NeverPlayed() {
   std::array<double, kSfxCount> times;
   times.fill(kNever);
   return times;
-}
-
-double GameTime(const engine::World& world) {
-  const engine::Time& time = world.time();
-  return time.inFixedStep ? time.fixedTime : time.time;
 }
 
 }  // namespace
@@ -54,8 +51,8 @@ void SoundManager::Play(engine::World& world, Sfx sfx) {
   if (!audio || !SoundEnable(world)) return;
   // Dropped, not queued, as the haptic throttle drops taps: a late ding would miss its coin.
   const auto index = static_cast<std::size_t>(sfx);
-  const double now = GameTime(world);
-  if (now - _lastPlayTime[index] < SettingsOf(sfx).minInterval) return;
+  const double now = world.time().time;  // the step's own time inside a physics step
+  if (now - _lastPlayTime[index] < SettingsOf(sfx).minInterval - kTimeSlack) return;
   _lastPlayTime[index] = now;
   audio->Play(static_cast<int>(sfx), 1.0f);
 }
