@@ -19,7 +19,8 @@ float SoftLimit(float x) {
 
 }  // namespace
 
-Mixer::Mixer(int maxVoices) : voices_(static_cast<std::size_t>(std::max(1, maxVoices)) * 2), maxVoices_(std::max(1, maxVoices)) {}
+Mixer::Mixer(int maxVoices)
+    : voices_(static_cast<std::size_t>(std::max(1, maxVoices)) * 2), maxVoices_(std::max(1, maxVoices)) {}
 
 void Mixer::Load(int clip, std::vector<float> samples, int maxVoices) {
   if (clip < 0) return;
@@ -64,7 +65,9 @@ Mixer::Voice* Mixer::FreeSlot() {
   return quietest;
 }
 
-int Mixer::soundingVoices() const { return soundingVoices(-1); }
+int Mixer::soundingVoices() const {
+  return soundingVoices(-1);
+}
 
 int Mixer::soundingVoices(int clip) const {
   return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [clip](const Voice& v) {

@@ -14,7 +14,9 @@ constexpr float kRate = static_cast<float>(kAudioSampleRate);
 constexpr float kRelease = 0.006f;  // the closing fade of every part
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
-std::size_t ToSamples(float seconds) { return static_cast<std::size_t>(std::max(0.0f, seconds) * kRate + 0.5f); }
+std::size_t ToSamples(float seconds) {
+  return static_cast<std::size_t>(std::max(0.0f, seconds) * kRate + 0.5f);
+}
 
 float Envelope(float t, float length, float attack, float decay) {
   float level = 1.0f;
@@ -59,7 +61,9 @@ std::size_t Reserve(std::vector<float>& clip, float start, float length) {
 
 }  // namespace
 
-std::vector<float> Silence(float seconds) { return std::vector<float>(ToSamples(seconds), 0.0f); }
+std::vector<float> Silence(float seconds) {
+  return std::vector<float>(ToSamples(seconds), 0.0f);
+}
 
 void Add(std::vector<float>& clip, const Tone& tone) {
   std::size_t first = Reserve(clip, tone.start, tone.length);

@@ -6,8 +6,8 @@
 
 namespace engine {
 
-// Building blocks for effects made in code, all sines and filtered noise (nothing that aliases). Every part rises from silence over its attack,
-// dies away exponentially and is faded to exact silence at its end, so parts can be layered
+// Building blocks for effects made in code, all sines and filtered noise (nothing that aliases). Every part rises from
+// silence over its attack, dies away exponentially and is faded to exact silence at its end, so parts can be layered
 // without clicks. Times in seconds, frequencies in Hz, at kAudioSampleRate.
 
 struct Tone {

@@ -14,12 +14,13 @@ void PutLittleEndian(std::vector<char>& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-void PutText(std::vector<char>& out, const char (&text)[5]) { out.insert(out.end(), text, text + 4); }
+void PutText(std::vector<char>& out, const char (&text)[5]) {
+  out.insert(out.end(), text, text + 4);
+}
 
 }  // namespace
 
-bool WriteWav(const std::filesystem::path& file, std::span<const float> samples, int sampleRate,
-              std::string* error) {
+bool WriteWav(const std::filesystem::path& file, std::span<const float> samples, int sampleRate, std::string* error) {
   constexpr std::uint32_t kBytesPerSample = 2;
   const auto dataBytes = static_cast<std::uint32_t>(samples.size() * kBytesPerSample);
   const auto rate = static_cast<std::uint32_t>(sampleRate);

@@ -40,12 +40,25 @@ std::vector<float> CoinGet() {
 // A short, soft tick that falls a little in pitch, with a breath of noise for the contact.
 std::vector<float> CoinPay() {
   std::vector<float> clip;
-  engine::Add(clip, Tone{.length = 0.07f, .frequency = 1760.0f, .endFrequency = 1480.0f, .amplitude = 0.5f,
-                         .attack = 0.0015f, .decay = 0.016f});
-  engine::Add(clip, Tone{.length = 0.04f, .frequency = 3520.0f, .endFrequency = 2960.0f, .amplitude = 0.12f,
-                         .attack = 0.0015f, .decay = 0.008f});
-  engine::Add(clip, NoiseBurst{.length = 0.025f, .centre = 4200.0f, .q = 1.5f, .amplitude = 0.25f, .attack = 0.001f,
-                               .decay = 0.005f, .seed = 7});
+  engine::Add(clip, Tone{.length = 0.07f,
+                         .frequency = 1760.0f,
+                         .endFrequency = 1480.0f,
+                         .amplitude = 0.5f,
+                         .attack = 0.0015f,
+                         .decay = 0.016f});
+  engine::Add(clip, Tone{.length = 0.04f,
+                         .frequency = 3520.0f,
+                         .endFrequency = 2960.0f,
+                         .amplitude = 0.12f,
+                         .attack = 0.0015f,
+                         .decay = 0.008f});
+  engine::Add(clip, NoiseBurst{.length = 0.025f,
+                               .centre = 4200.0f,
+                               .q = 1.5f,
+                               .amplitude = 0.25f,
+                               .attack = 0.001f,
+                               .decay = 0.005f,
+                               .seed = 7});
   return clip;
 }
 
@@ -56,8 +69,8 @@ std::vector<float> Unlock() {
   for (int i = 0; i < 4; ++i) {
     float start = 0.08f * static_cast<float>(i);
     engine::Add(clip, Tone{.start = start, .length = 0.7f, .frequency = notes[i], .amplitude = 0.25f, .decay = 0.22f});
-    engine::Add(clip, Tone{.start = start, .length = 0.25f, .frequency = 2.0f * notes[i], .amplitude = 0.06f,
-                           .decay = 0.06f});
+    engine::Add(
+        clip, Tone{.start = start, .length = 0.25f, .frequency = 2.0f * notes[i], .amplitude = 0.06f, .decay = 0.06f});
   }
   return clip;
 }
@@ -65,20 +78,41 @@ std::vector<float> Unlock() {
 // Air swelling up through a rising band, under a faint rising hum.
 std::vector<float> Grow() {
   std::vector<float> clip;
-  engine::Add(clip, NoiseBurst{.length = 0.55f, .centre = 350.0f, .endCentre = 2600.0f, .q = 2.0f, .amplitude = 1.0f,
-                               .attack = 0.22f, .decay = 0.12f, .seed = 11});
-  engine::Add(clip, Tone{.length = 0.5f, .frequency = 180.0f, .endFrequency = 520.0f, .amplitude = 0.08f,
-                         .attack = 0.2f, .decay = 0.15f});
+  engine::Add(clip, NoiseBurst{.length = 0.55f,
+                               .centre = 350.0f,
+                               .endCentre = 2600.0f,
+                               .q = 2.0f,
+                               .amplitude = 1.0f,
+                               .attack = 0.22f,
+                               .decay = 0.12f,
+                               .seed = 11});
+  engine::Add(clip, Tone{.length = 0.5f,
+                         .frequency = 180.0f,
+                         .endFrequency = 520.0f,
+                         .amplitude = 0.08f,
+                         .attack = 0.2f,
+                         .decay = 0.15f});
   return clip;
 }
 
 // "Ka-ching": two clacks of the drawer, then a bright two-note bell.
 std::vector<float> Checkout() {
   std::vector<float> clip;
-  engine::Add(clip, NoiseBurst{.length = 0.03f, .centre = 2500.0f, .q = 2.0f, .amplitude = 0.9f, .attack = 0.001f,
-                               .decay = 0.006f, .seed = 3});
-  engine::Add(clip, NoiseBurst{.start = 0.05f, .length = 0.03f, .centre = 1800.0f, .q = 2.0f, .amplitude = 0.7f,
-                               .attack = 0.001f, .decay = 0.006f, .seed = 5});
+  engine::Add(clip, NoiseBurst{.length = 0.03f,
+                               .centre = 2500.0f,
+                               .q = 2.0f,
+                               .amplitude = 0.9f,
+                               .attack = 0.001f,
+                               .decay = 0.006f,
+                               .seed = 3});
+  engine::Add(clip, NoiseBurst{.start = 0.05f,
+                               .length = 0.03f,
+                               .centre = 1800.0f,
+                               .q = 2.0f,
+                               .amplitude = 0.7f,
+                               .attack = 0.001f,
+                               .decay = 0.006f,
+                               .seed = 5});
   engine::Add(clip, Tone{.start = 0.09f, .length = 0.6f, .frequency = kC7, .amplitude = 0.3f, .decay = 0.18f});
   engine::Add(clip, Tone{.start = 0.09f, .length = 0.55f, .frequency = kE7, .amplitude = 0.22f, .decay = 0.15f});
   engine::Add(clip, Tone{.start = 0.09f, .length = 0.2f, .frequency = 2.0f * kE7, .amplitude = 0.05f, .decay = 0.04f});
@@ -88,26 +122,48 @@ std::vector<float> Checkout() {
 // A dry, short press for the settings toggles.
 std::vector<float> Click() {
   std::vector<float> clip;
-  engine::Add(clip, Tone{.length = 0.035f, .frequency = 1200.0f, .endFrequency = 900.0f, .amplitude = 0.5f,
-                         .attack = 0.001f, .decay = 0.008f});
-  engine::Add(clip, Tone{.length = 0.02f, .frequency = 3600.0f, .endFrequency = 2700.0f, .amplitude = 0.1f,
-                         .attack = 0.001f, .decay = 0.004f});
+  engine::Add(clip, Tone{.length = 0.035f,
+                         .frequency = 1200.0f,
+                         .endFrequency = 900.0f,
+                         .amplitude = 0.5f,
+                         .attack = 0.001f,
+                         .decay = 0.008f});
+  engine::Add(clip, Tone{.length = 0.02f,
+                         .frequency = 3600.0f,
+                         .endFrequency = 2700.0f,
+                         .amplitude = 0.1f,
+                         .attack = 0.001f,
+                         .decay = 0.004f});
   return clip;
 }
 
 }  // namespace
 
-const SfxSettings& SettingsOf(Sfx sfx) { return kSettings[static_cast<std::size_t>(sfx)]; }
+const SfxSettings& SettingsOf(Sfx sfx) {
+  return kSettings[static_cast<std::size_t>(sfx)];
+}
 
 std::vector<float> SynthesizeSfx(Sfx sfx) {
   std::vector<float> clip;
   switch (sfx) {
-    case Sfx::CoinGet: clip = CoinGet(); break;
-    case Sfx::CoinPay: clip = CoinPay(); break;
-    case Sfx::Unlock: clip = Unlock(); break;
-    case Sfx::Grow: clip = Grow(); break;
-    case Sfx::Checkout: clip = Checkout(); break;
-    case Sfx::Click: clip = Click(); break;
+    case Sfx::CoinGet:
+      clip = CoinGet();
+      break;
+    case Sfx::CoinPay:
+      clip = CoinPay();
+      break;
+    case Sfx::Unlock:
+      clip = Unlock();
+      break;
+    case Sfx::Grow:
+      clip = Grow();
+      break;
+    case Sfx::Checkout:
+      clip = Checkout();
+      break;
+    case Sfx::Click:
+      clip = Click();
+      break;
   }
   engine::NormalizeTo(clip, SettingsOf(sfx).peak);
   return clip;

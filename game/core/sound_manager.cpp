@@ -35,7 +35,9 @@ void SoundManager::ResetStatics() {
   _lastPlayTime = NeverPlayed();
 }
 
-engine::Audio* SoundManager::AudioOf(engine::World& world) { return world.GetService<engine::Audio>(); }
+engine::Audio* SoundManager::AudioOf(engine::World& world) {
+  return world.GetService<engine::Audio>();
+}
 
 void SoundManager::Init(engine::World& world) {
   engine::Audio* audio = AudioOf(world);
@@ -72,7 +74,9 @@ void SoundManager::SetSoundEnable(engine::World& world, bool value) {
   _onSwitch.Notify(value);
 }
 
-void SoundManager::Switch(engine::World& world) { SetSoundEnable(world, !SoundEnable(world)); }
+void SoundManager::Switch(engine::World& world) {
+  SetSoundEnable(world, !SoundEnable(world));
+}
 
 void SoundManager::BindEvent(engine::World& world, engine::Object& owner, SwitchCallback callback) {
   _onSwitch.Add(owner, callback);

@@ -13,7 +13,9 @@ class SwitchListeners {
  public:
   using Callback = std::function<void(bool)>;
 
-  void Add(engine::Object& owner, Callback callback) { entries_.push_back({engine::Ref<engine::Object>(owner), std::move(callback)}); }
+  void Add(engine::Object& owner, Callback callback) {
+    entries_.push_back({engine::Ref<engine::Object>(owner), std::move(callback)});
+  }
   // Entries added while this runs are first called by the next Notify.
   void Notify(bool on) const {
     const std::size_t count = entries_.size();

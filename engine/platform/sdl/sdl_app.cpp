@@ -81,13 +81,7 @@ SdlApp::~SdlApp() {
 void SdlApp::Attach(World& world) {
   if (!world.GetSystem<Renderer>()) world.AddSystem<Renderer>(*device_);
   world.SetHaptics(std::make_unique<SdlHaptics>());
-  // Without a device the world gets no audio service and the game stays silent.
-  std::string noAudio;
-  if (auto audio = SdlAudio::Open(&noAudio)) {
-    world.SetService<Audio>(std::move(audio));
-  } else {
-    world.log().Info("No audio device (" + noAudio + "); playing without sound");
-  }
+  InstallSdlAudio(world);
   world.SetDevice(std::make_unique<SdlDevice>(window_));
   world.SetScreenshots(std::make_unique<FrameScreenshots>(*device_));
 }

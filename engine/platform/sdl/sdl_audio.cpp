@@ -1,9 +1,11 @@
 #include "engine/platform/sdl/sdl_audio.h"
 
+#include <SDL2/SDL.h>
+
 #include <cstdio>
 #include <span>
 
-#include <SDL2/SDL.h>
+#include "engine/core/world.h"
 
 #if defined(__linux__) && !defined(__ANDROID__)
 #include <fcntl.h>
@@ -90,6 +92,15 @@ void SdlAudio::Fill(void* self, std::uint8_t* stream, int bytes) {
   // SDL holds the device lock while it calls this.
   auto* out = reinterpret_cast<float*>(stream);
   static_cast<SdlAudio*>(self)->mixer_.Mix(std::span<float>(out, static_cast<std::size_t>(bytes) / sizeof(float)));
+}
+
+void InstallSdlAudio(World& world) {
+  std::string why;
+  if (auto audio = SdlAudio::Open(&why)) {
+    world.SetService<Audio>(std::move(audio));
+  } else {
+    world.log().Info("No audio device (" + why + "); playing without sound");
+  }
 }
 
 }  // namespace engine

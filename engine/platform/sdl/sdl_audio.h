@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class World;
+
 // Plays clips through SDL's audio device. SDL's audio thread mixes; the game's calls take the
 // device lock, which the mixer only holds for one buffer.
 class SdlAudio final : public Audio {
@@ -29,5 +31,9 @@ class SdlAudio final : public Audio {
   std::uint32_t device_ = 0;
   Mixer mixer_;
 };
+
+// Gives the world SDL's audio as its `Audio` service. Without a device it writes one info line and
+// installs nothing, so the game stays silent.
+void InstallSdlAudio(World& world);
 
 }  // namespace engine

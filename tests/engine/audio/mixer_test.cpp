@@ -1,16 +1,18 @@
 // The mixer: voices add up and end with their clips, voice limits fade the oldest out without a
 // jump, and a pile-up is limited softly below full scale.
+#include "engine/audio/mixer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "engine/audio/mixer.h"
-
 namespace {
 
-std::vector<float> Constant(float value, std::size_t samples) { return std::vector<float>(samples, value); }
+std::vector<float> Constant(float value, std::size_t samples) {
+  return std::vector<float>(samples, value);
+}
 
 std::vector<float> Mix(engine::Mixer& mixer, std::size_t samples) {
   std::vector<float> out(samples, 9.0f);  // stale data the mixer must overwrite
@@ -30,9 +32,9 @@ TEST(Mixer, VoicesAddUpWithTheirGainAndEndWithTheirClips) {
   mixer.Load(2, Constant(0.25f, 50), 4);
   mixer.Play(0, 1.0f);
   mixer.Play(2, 0.5f);
-  mixer.Play(1, 1.0f);   // never loaded
-  mixer.Play(7, 1.0f);   // beyond every clip
-  mixer.Play(0, 0.0f);   // silent
+  mixer.Play(1, 1.0f);  // never loaded
+  mixer.Play(7, 1.0f);  // beyond every clip
+  mixer.Play(0, 0.0f);  // silent
   EXPECT_EQ(mixer.soundingVoices(), 2);
 
   std::vector<float> out = Mix(mixer, 120);

@@ -1,5 +1,7 @@
 // Synthesis parts and the WAV writer: parts rise from and fall back to silence at their length
 // and pitch, noise keeps to its band and repeats with its seed, files carry what players hear.
+#include "engine/audio/synth.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <iterator>
 #include <vector>
 
-#include "engine/audio/synth.h"
 #include "engine/audio/wav_file.h"
 #include "engine/platform/audio.h"
 #include "tests/support/temp_dir.h"

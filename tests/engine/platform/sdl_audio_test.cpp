@@ -1,5 +1,8 @@
 // SDL's audio backend: a machine without a device gets one info line and no audio service; with
 // a device (SDL's dummy one) the world gets a backend that plays while SDL's thread mixes.
+// SDL's own drivers are chosen through SDL_AUDIODRIVER, so the tests do not depend on the machine.
+#include "engine/platform/sdl/sdl_audio.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,8 +13,6 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/audio.h"
-#include "engine/platform/sdl/sdl_app.h"
-#include "engine/platform/sdl/sdl_audio.h"
 
 namespace {
 
@@ -20,24 +21,23 @@ class SdlAudioTest : public ::testing::Test {
   void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
 };
 
-TEST_F(SdlAudioTest, WithoutADeviceAttachLogsOneInfoLineAndInstallsNoAudio) {
+TEST_F(SdlAudioTest, WithoutADeviceTheWorldGetsOneInfoLineAndNoAudio) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  engine::AppConfig config;
-  config.hidden = true;
-  std::string error;
-  std::unique_ptr<engine::SdlApp> app = engine::SdlApp::Create(config, &error);
-  if (!app) GTEST_SKIP() << "no window here: " << error;
-  {
-    engine::World world;
-    world.log().SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);
-    app->Attach(world);
-    EXPECT_EQ(world.GetService<engine::Audio>(), nullptr);
-    EXPECT_EQ(world.log().Count("No audio device"), 1u);
-    for (const engine::LogLine& line : world.log().Lines()) {
-      EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
-      EXPECT_NE(line.level, engine::LogLevel::Warning) << line.text;
-    }
-  }
+  engine::World world;
+  world.log().SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);
+  engine::InstallSdlAudio(world);
+  EXPECT_EQ(world.GetService<engine::Audio>(), nullptr);
+  ASSERT_EQ(world.log().Lines().size(), 1u);
+  EXPECT_EQ(world.log().Lines().front().level, engine::LogLevel::Info);
+  EXPECT_NE(world.log().Lines().front().text.find("No audio device"), std::string::npos);
+}
+
+TEST_F(SdlAudioTest, WithADeviceTheWorldGetsTheBackend) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::World world;
+  engine::InstallSdlAudio(world);
+  EXPECT_NE(dynamic_cast<engine::SdlAudio*>(world.GetService<engine::Audio>()), nullptr);
+  EXPECT_TRUE(world.log().Lines().empty());
 }
 
 TEST_F(SdlAudioTest, ADevicePlaysWhileSdlsThreadMixes) {

@@ -1,5 +1,7 @@
 // Every effect is short, at its level, silent at both ends (no click when it starts or stops)
 // and the same each time it is made.
+#include "game/core/sound_effects.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 
 #include "engine/audio/synth.h"
 #include "engine/platform/audio.h"
-#include "game/core/sound_effects.h"
 
 namespace {
 

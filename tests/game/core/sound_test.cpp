@@ -44,7 +44,9 @@ class SoundTest : public ShellTest {
     Start(WithAudio);
     StepSeconds(0.5f);
   }
-  engine::RecordingAudio& audio() { return dynamic_cast<engine::RecordingAudio&>(*world().GetService<engine::Audio>()); }
+  engine::RecordingAudio& audio() {
+    return dynamic_cast<engine::RecordingAudio&>(*world().GetService<engine::Audio>());
+  }
   std::vector<Sfx> Heard() {
     std::vector<Sfx> heard;
     for (const auto& play : audio().played) heard.push_back(static_cast<Sfx>(play.clip));
