@@ -35,12 +35,8 @@ void SoundManager::ResetStatics() {
   _lastPlayTime = NeverPlayed();
 }
 
-engine::Audio* SoundManager::AudioOf(engine::World& world) {
-  return world.GetService<engine::Audio>();
-}
-
 void SoundManager::Init(engine::World& world) {
-  engine::Audio* audio = AudioOf(world);
+  engine::Audio* audio = world.GetService<engine::Audio>();
   if (!audio) return;
   for (int i = 0; i < kSfxCount; ++i) {
     auto sfx = static_cast<Sfx>(i);
@@ -49,7 +45,7 @@ void SoundManager::Init(engine::World& world) {
 }
 
 void SoundManager::Play(engine::World& world, Sfx sfx) {
-  engine::Audio* audio = AudioOf(world);
+  engine::Audio* audio = world.GetService<engine::Audio>();
   if (!audio || !SoundEnable(world)) return;
   // Dropped, not queued, as the haptic throttle drops taps: a late ding would miss its coin.
   const auto index = static_cast<std::size_t>(sfx);

@@ -8,7 +8,6 @@
 #include "game/core/switch_listeners.h"
 
 namespace engine {
-class Audio;
 class World;
 }  // namespace engine
 
@@ -45,8 +44,6 @@ class SoundManager {
   static std::size_t subscriberCount() { return _onSwitch.size(); }
 
  private:
-  static engine::Audio* AudioOf(engine::World& world);
-
   static SwitchListeners _onSwitch;
   static std::array<double, kSfxCount> _lastPlayTime;  // game time each effect last sounded
 };
