@@ -11,6 +11,7 @@
 #include "game/core/m_main.h"
 #include "game/core/prefeb_need.h"
 #include "game/core/process.h"
+#include "game/core/sound_manager.h"
 #include "game/core/ui_manager.h"
 #include "game/core/vibrator_manager.h"
 #include "game/money/money_trigger.h"
@@ -26,6 +27,7 @@ void ResetAllStatics() {
   M_Main::ResetStatics();
   UI_Manager::ResetStatics();
   VibratorManager::ResetStatics();
+  SoundManager::ResetStatics();
   PrefebNeed::ResetStatics();
   Process::ResetStatics();
   M_Coin::ResetStatics();
@@ -51,6 +53,7 @@ engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
   world.SetService(std::make_unique<engine::DataPaths>(*paths));
   world.SetAnalytics(std::make_unique<engine::LocalAnalytics>((paths->Root() / "analytics.jsonl").string()));
 
+  SoundManager::Init(world);
   RegisterContentTemplates(world);
   engine::GameObject* root = world.Instantiate(kGameTemplate);
   if (!root) world.log().Error("The start-up template '" + std::string(kGameTemplate) + "' could not be built");
