@@ -14,9 +14,12 @@
 #include "game/core/ui_manager.h"
 #include "game/core/vibrator_manager.h"
 #include "game/npc/ai_all_pos.h"
+#include "game/npc/ai_level_control.h"
 #include "game/player/camera_back.h"
 #include "game/player/player_move.h"
 #include "game/player/ui_control.h"
+#include "game/unlock/all_trigger.h"
+#include "game/unlock/new_trigger.h"
 
 namespace game {
 
@@ -33,6 +36,9 @@ void ResetAllStatics() {
   PlayerMove::ResetStatics();
   CameraBack::ResetStatics();
   AIAllPos::ResetStatics();
+  AILevelControl::ResetStatics();
+  AllTrigger::ResetStatics();
+  NewTrigger::ResetStatics();
 }
 
 engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {

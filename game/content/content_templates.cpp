@@ -7,6 +7,7 @@
 #include "game/content/level_templates.h"
 #include "game/content/player_template.h"
 #include "game/content/production_test_level.h"
+#include "game/content/unlock_test_level.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ void RegisterContentTemplates(engine::World& world) {
   RegisterAssetTemplates(world);
   RegisterPlayerTemplate(world.templates());
   RegisterProductionTemplates(world.templates());
+  RegisterUnlockTemplates(world.templates());
   RegisterHudTemplate(world);
   RegisterLevelTemplates(world);
   RegisterGameTemplate(world);
