@@ -43,6 +43,8 @@ Transform* Trigger::Group() const {
   return root ? root->parent() : nullptr;
 }
 
+AllTrigger* Trigger::Builder() const { return builder_.get(); }
+
 void Trigger::Awake() { transform().SetLocalScale(transform().localScale() * 0.5f); }
 
 // --- starting -------------------------------------------------------------------------------

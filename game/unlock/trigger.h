@@ -68,7 +68,7 @@ class Trigger final : public engine::Component {
   // The pad root, its group and the builder that owns the group.
   engine::Transform* PadRoot() const;
   engine::Transform* Group() const;
-  AllTrigger* Builder() const { return builder_.get(); }
+  AllTrigger* Builder() const;
 
   std::string TypeName() const override { return "Trigger"; }
   void DumpFields(engine::FieldWriter& out) const override;
