@@ -21,14 +21,14 @@ using engine::World;
 
 namespace {
 
-constexpr vec4 kEdge{1.0f, 1.0f, 1.0f, 0.95f};
-constexpr vec4 kFill{0.13f, 0.42f, 0.86f, 0.88f};
+constexpr vec4 kEdge{0.97f, 0.97f, 0.95f, 1.0f};
+constexpr vec4 kFill{0.16f, 0.45f, 0.88f, 1.0f};
 constexpr vec4 kGold{1.0f, 0.83f, 0.2f, 1.0f};
-constexpr vec4 kGlow{1.0f, 1.0f, 1.0f, 0.35f};
+constexpr vec4 kGlow{0.3f, 0.58f, 0.95f, 1.0f};
 constexpr vec4 kCaption{1.0f, 1.0f, 1.0f, 1.0f};
-// With a floor canvas of this size, the builder's 0.05 per marker unit makes a marker of local
-// scale s a floor s world units wide.
-constexpr float kFloorCanvas = 4.0f;
+// With a floor of this size, the builder's 0.05 per marker unit makes a marker of local scale s a
+// floor s world units wide.
+constexpr float kFloorSize = 4.0f;
 constexpr float kDefaultMarker = 3.0f;
 constexpr float kLift = 0.004f;  // above the level's floor, so the pad never flickers into it
 
@@ -59,14 +59,18 @@ engine::GameObject* UiChild(World& world, engine::Transform& parent, std::string
   return object;
 }
 
+// Solid shapes, not a canvas: world canvases draw over the scene, and the player stands on the pad.
+// Turned flat, so the builder's scale sizes it on x and z and keeps it thin.
 void BuildFloor(World& world, engine::Transform& pad) {
-  engine::GameObject* floor =
-      FlatCanvas(world, pad, "Floor", vec3(0.0f, kLift, 0.0f), vec2(kFloorCanvas), 90.0f);
+  engine::GameObject* floor = world.CreateObject("Floor", &pad);
+  floor->transform().SetLocalPosition(vec3(0.0f, kLift, 0.0f));
+  floor->transform().SetLocalEulerAngles(vec3(90.0f, 0.0f, 0.0f));
   const float s = kDefaultMarker * AllTrigger::kFloorScale;
   floor->transform().SetLocalScale(vec3(s, s, AllTrigger::kFloorDepth));
-  AddImage(*floor, engine::SpriteShape::RoundedRect, kEdge);
-  engine::GameObject* inner = UiChild(world, floor->transform(), "Inner", vec2(kFloorCanvas * 0.86f));
-  AddImage(*inner, engine::SpriteShape::RoundedRect, kFill);
+  AddPart(world, floor->transform(), "Edge", engine::MeshKind::RoundedBox, vec3(0.0f), vec3(kFloorSize, kFloorSize, 0.2f),
+          kEdge);
+  AddPart(world, floor->transform(), "Inner", engine::MeshKind::RoundedBox, vec3(0.0f, 0.0f, -0.05f),
+          vec3(kFloorSize * 0.86f, kFloorSize * 0.86f, 0.2f), kFill);
 }
 
 engine::GameObject* BuildPad(World& world) {
@@ -76,17 +80,15 @@ engine::GameObject* BuildPad(World& world) {
   // Child order is what Trigger reads: floor 0, price 2, icon holder 4, marker 5.
   BuildFloor(world, p);
 
-  engine::GameObject* coin = FlatCanvas(world, p, "CoinIcon", vec3(-0.17f, 2.0f * kLift, -0.02f), vec2(1.0f));
-  coin->transform().SetLocalScale(vec3(0.1f));
+  engine::GameObject* coin = FlatCanvas(world, p, "CoinIcon", vec3(-0.2f, 2.0f * kLift, -0.03f), vec2(1.0f));
+  coin->transform().SetLocalScale(vec3(0.13f));
   AddImage(*coin, engine::SpriteShape::Coin, kGold);
 
-  engine::Text* price = AddWorldLabel(world, p, "Price", "0", vec3(0.05f, 2.0f * kLift, -0.02f), 0.0011f);
+  engine::Text* price = AddWorldLabel(world, p, "Price", "0", vec3(0.06f, 2.0f * kLift, -0.03f), 0.0017f);
   price->transform().parent()->SetLocalEulerAngles(vec3(90.0f, 0.0f, 0.0f));
   price->fontSize = 110;
 
-  engine::GameObject* glow = FlatCanvas(world, p, "Glow", vec3(0.0f, kLift * 1.5f, 0.0f), vec2(1.0f));
-  glow->transform().SetLocalScale(vec3(0.5f));
-  AddImage(*glow, engine::SpriteShape::Ring, kGlow)->sprite.thickness = 0.06f;
+  AddPart(world, p, "Glow", engine::MeshKind::Cylinder, vec3(0.0f, 0.014f, 0.0f), vec3(0.5f, 0.002f, 0.5f), kGlow);
 
   // Standing up behind the price, leaning back toward the shop camera.
   engine::GameObject* holder = FlatCanvas(world, p, "IconHolder", vec3(0.0f, 0.16f, 0.2f), vec2(100.0f), 45.0f);

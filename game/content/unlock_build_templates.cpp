@@ -28,7 +28,7 @@ engine::GameObject* BuildStandInDesk(engine::World& world, int number) {
           kCounterTop);
   AddPart(world, desk->transform(), "Till", MeshKind::RoundedBox, vec3(0.8f, 1.3f, 0.1f), vec3(0.6f, 0.45f, 0.5f),
           kTill);
-  AddWorldLabel(world, desk->transform(), "Sign", "Desk " + std::to_string(number), vec3(0.0f, 2.0f, 0.0f));
+  AddWorldLabel(world, desk->transform(), "Sign", "Desk " + std::to_string(number), vec3(0.0f, 2.0f, 0.0f), 0.005f);
   return desk;
 }
 
