@@ -6,6 +6,7 @@
 #include "engine/store/data_paths.h"
 #include "engine/store/key_value_store.h"
 #include "game/content/content_templates.h"
+#include "game/content/game_template.h"
 #include "game/core/m_coin.h"
 #include "game/core/m_level.h"
 #include "game/core/m_main.h"
@@ -56,6 +57,7 @@ engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
   world.SetAnalytics(std::make_unique<engine::LocalAnalytics>((paths->Root() / "analytics.jsonl").string()));
 
   RegisterContentTemplates(world);
+  if (!setup.levelName.empty()) RegisterGameTemplate(world, setup.levelName);
   engine::GameObject* root = world.Instantiate(kGameTemplate);
   if (!root) world.log().Error("The start-up template '" + std::string(kGameTemplate) + "' could not be built");
   return root;

@@ -51,7 +51,8 @@ engine::Image* AddImage(engine::GameObject& object, engine::SpriteShape shape, v
   return image;
 }
 
-engine::GameObject* UiChild(World& world, engine::Transform& parent, std::string name, vec2 size, vec2 at = vec2(0.0f)) {
+engine::GameObject* UiChild(World& world, engine::Transform& parent, std::string name, vec2 size,
+                            vec2 at = vec2(0.0f)) {
   engine::GameObject* object = world.CreateObject(std::move(name), &parent);
   auto* rect = object->AddComponent<engine::RectTransform>();
   rect->sizeDelta = size;
@@ -67,8 +68,8 @@ void BuildFloor(World& world, engine::Transform& pad) {
   floor->transform().SetLocalEulerAngles(vec3(90.0f, 0.0f, 0.0f));
   const float s = kDefaultMarker * AllTrigger::kFloorScale;
   floor->transform().SetLocalScale(vec3(s, s, AllTrigger::kFloorDepth));
-  AddPart(world, floor->transform(), "Edge", engine::MeshKind::RoundedBox, vec3(0.0f), vec3(kFloorSize, kFloorSize, 0.2f),
-          kEdge);
+  AddPart(world, floor->transform(), "Edge", engine::MeshKind::RoundedBox, vec3(0.0f),
+          vec3(kFloorSize, kFloorSize, 0.2f), kEdge);
   AddPart(world, floor->transform(), "Inner", engine::MeshKind::RoundedBox, vec3(0.0f, 0.0f, -0.05f),
           vec3(kFloorSize * 0.86f, kFloorSize * 0.86f, 0.2f), kFill);
 }

@@ -6,11 +6,17 @@ namespace game {
 
 engine::Ref<AILevelControl> AILevelControl::aiLevel;
 
-void AILevelControl::ResetStatics() { aiLevel.Reset(); }
+void AILevelControl::ResetStatics() {
+  aiLevel.Reset();
+}
 
-void AILevelControl::ReFreshAI() { refreshAI.Invoke(); }
+void AILevelControl::ReFreshAI() {
+  refreshAI.Invoke();
+}
 
-void AILevelControl::Init(int, int) { aiLevel = this; }
+void AILevelControl::Init(int, int) {
+  aiLevel = this;
+}
 
 void AILevelControl::DumpFields(engine::FieldWriter& out) const {
   out.Int("workLevel1", workLevel1);

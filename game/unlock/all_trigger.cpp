@@ -17,7 +17,9 @@ using engine::vec3;
 
 AllTrigger::AICashier AllTrigger::aiOpen;
 
-void AllTrigger::ResetStatics() { aiOpen.Clear(); }
+void AllTrigger::ResetStatics() {
+  aiOpen.Clear();
+}
 
 void AllTrigger::Awake() {
   if (game::AILevelControl* control = AILevelControl.get()) game::AILevelControl::aiLevel = control;
@@ -65,7 +67,9 @@ bool AllTrigger::LayOutGroup(int groupIndex) {
   return true;
 }
 
-Transform* AllTrigger::Group(TriggerType type) const { return transform().Find(TriggerTypeName(type)); }
+Transform* AllTrigger::Group(TriggerType type) const {
+  return transform().Find(TriggerTypeName(type));
+}
 
 Trigger* AllTrigger::Pad(TriggerType type, int typeNum) const {
   Transform* group = Group(type);
@@ -85,10 +89,13 @@ void AllTrigger::Offer(TriggerType type, int typeNum) {
   root->gameObject().SetActive(true);
 }
 
-bool AllTrigger::IsCurrent() const { return record_ && record_ == Process::normalData; }
+bool AllTrigger::IsCurrent() const {
+  return record_ && record_ == Process::normalData;
+}
 
 void AllTrigger::CheckNew(TriggerType type, int typeNum) {
   if (!IsCurrent()) return;
+  unlocked_ += (unlocked_.empty() ? "" : ", ") + std::string(TriggerTypeName(type)) + " " + std::to_string(typeNum);
   NormalData& record = *record_;
   const UnlockStep step = StepAfter({type, typeNum}, static_cast<int>(PriceEntries(record, type).size()));
   if (step.itemUnlock) record.itemUnlock = *step.itemUnlock;
@@ -99,7 +106,9 @@ void AllTrigger::CheckNew(TriggerType type, int typeNum) {
   if (step.nextLevel) M_Level::NextLevel(world());
 }
 
-void AllTrigger::WaitAICasher(int num) { StartSequence(AnnounceCashier(num)); }
+void AllTrigger::WaitAICasher(int num) {
+  StartSequence(AnnounceCashier(num));
+}
 
 engine::Sequence AllTrigger::AnnounceCashier(int num) {
   co_await engine::Wait::Frames{1};
@@ -129,6 +138,7 @@ void AllTrigger::DumpFields(engine::FieldWriter& out) const {
   std::string announced;
   for (int num : announced_) announced += (announced.empty() ? "" : ",") + std::to_string(num);
   out.String("announced", announced);
+  out.String("unlocked", unlocked_);
 }
 
 }  // namespace game

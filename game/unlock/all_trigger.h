@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/object.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/time/sequence.h"
 #include "game/unlock/owned_callbacks.h"
 #include "game/unlock/trigger_type.h"
-#include "engine/time/sequence.h"
 
 namespace engine {
 class GameObject;
@@ -37,7 +37,7 @@ class AllTrigger final : public engine::Component {
   using AICashier = OwnedCallbacks<int>;
 
   // Set per level.
-  std::string triggerPF;  // the pad template, stored inactive so every new pad starts hidden
+  std::string triggerPF;                      // the pad template, stored inactive so every new pad starts hidden
   engine::Ref<engine::Transform> triggerPos;  // child i holds the markers of group i
   engine::Ref<game::AILevelControl> AILevelControl;
 
@@ -81,6 +81,7 @@ class AllTrigger final : public engine::Component {
 
   std::shared_ptr<NormalData> record_;
   std::vector<int> announced_;  // desk numbers whose cashier has been announced in this level
+  std::string unlocked_;        // the pads unlocked so far, in order, for the dump
 };
 
 }  // namespace game

@@ -9,18 +9,25 @@ namespace game {
 
 NewTrigger::Checked NewTrigger::check;
 
-void NewTrigger::ResetStatics() { check.Clear(); }
+void NewTrigger::ResetStatics() {
+  check.Clear();
+}
 
 std::string_view BuildTypeName(BuildType type) {
   switch (type) {
-    case BuildType::first: return "first";
-    case BuildType::sec: return "sec";
-    case BuildType::th: return "th";
+    case BuildType::first:
+      return "first";
+    case BuildType::sec:
+      return "sec";
+    case BuildType::th:
+      return "th";
   }
   return "first";
 }
 
-std::string NewTrigger::Key() const { return std::string(BuildTypeName(buildType)) + std::to_string(typeNum); }
+std::string NewTrigger::Key() const {
+  return std::string(BuildTypeName(buildType)) + std::to_string(typeNum);
+}
 
 void NewTrigger::Awake() {
   engine::KeyValueStore& store = GameStore(world());
@@ -36,7 +43,9 @@ void NewTrigger::Start() {
   check.Add(*this, [this] { CheckNeed(); });
 }
 
-bool NewTrigger::IsUnlock() const { return GameStore(world()).GetInt(Key(), 0) <= 0; }
+bool NewTrigger::IsUnlock() const {
+  return GameStore(world()).GetInt(Key(), 0) <= 0;
+}
 
 void NewTrigger::CheckNeed() const {
   for (const engine::Ref<NewTrigger>& need : topNeed) {

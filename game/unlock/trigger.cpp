@@ -25,7 +25,9 @@ using engine::vec3;
 
 namespace {
 
-bool IsPlayerRoot(const engine::Collider& body) { return body.gameObject().name() == "PlayerRoot"; }
+bool IsPlayerRoot(const engine::Collider& body) {
+  return body.gameObject().name() == "PlayerRoot";
+}
 bool IsPlayerBody(const engine::Collider& body) {
   return body.gameObject().CompareTag("Player") && body.gameObject().name() == "Player";
 }
@@ -36,16 +38,22 @@ std::string PadName(TriggerType type, int typeNum) {
 
 }  // namespace
 
-Transform* Trigger::PadRoot() const { return transform().parent(); }
+Transform* Trigger::PadRoot() const {
+  return transform().parent();
+}
 
 Transform* Trigger::Group() const {
   Transform* root = PadRoot();
   return root ? root->parent() : nullptr;
 }
 
-AllTrigger* Trigger::Builder() const { return builder_.get(); }
+AllTrigger* Trigger::Builder() const {
+  return builder_.get();
+}
 
-void Trigger::Awake() { transform().SetLocalScale(transform().localScale() * 0.5f); }
+void Trigger::Awake() {
+  transform().SetLocalScale(transform().localScale() * 0.5f);
+}
 
 // --- starting -------------------------------------------------------------------------------
 
@@ -132,7 +140,8 @@ void Trigger::SetUpIcon() {
   Transform* captionObject = iconObject ? iconObject->GetChild(0) : nullptr;
   auto* icon = iconObject ? iconObject->gameObject().GetComponent<engine::Image>() : nullptr;
   auto* text = captionObject ? captionObject->gameObject().GetComponent<engine::Text>() : nullptr;
-  if (sprite >= static_cast<int>(PrefebNeed::sprites.size()) || caption >= static_cast<int>(PrefebNeed::strings.size())) {
+  if (sprite >= static_cast<int>(PrefebNeed::sprites.size()) ||
+      caption >= static_cast<int>(PrefebNeed::strings.size())) {
     world().log().Error("Trigger: pad " + PadName(type, typeNum) + " needs icon " + std::to_string(sprite) +
                         " and caption " + std::to_string(caption) + ", the asset registry has " +
                         std::to_string(PrefebNeed::sprites.size()) + " and " +
@@ -352,10 +361,13 @@ void Trigger::ImageScale(bool b) {
   world().tweens().Scale(*floor, to, kScaleSeconds).OnComplete([this, b] { ImageScale(!b); });
 }
 
-void Trigger::CheckPlayerLevel(engine::GameObject* last) { next = last; }
+void Trigger::CheckPlayerLevel(engine::GameObject* last) {
+  next = last;
+}
 
 void Trigger::DumpFields(engine::FieldWriter& out) const {
-  out.String("type", TriggerTypeName(type));
+  out.Bool("started", placed_);                      // before its start a pad's kind, number and price are not read yet
+  out.String("triggerType", TriggerTypeName(type));  // "type" names the component in the dump
   out.Int("typeNum", typeNum);
   out.Int("needNum", needNum);
   out.Bool("unlock", unlock);

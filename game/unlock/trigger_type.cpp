@@ -8,7 +8,8 @@ namespace game {
 namespace {
 
 constexpr std::array<std::string_view, kTriggerTypeCount> kNames = {
-    "cashierDesk", "itemDesk", "spawner", "makerDesk", "playerLevel", "worker", "workerLevel1", "workerLevel3", "nextLevel",
+    "cashierDesk", "itemDesk",     "spawner",      "makerDesk", "playerLevel",
+    "worker",      "workerLevel1", "workerLevel3", "nextLevel",
 };
 
 }  // namespace
@@ -27,15 +28,24 @@ std::optional<TriggerType> TriggerTypeFromName(std::string_view name) {
 
 std::span<int> PriceEntries(NormalData& record, TriggerType type) {
   switch (type) {
-    case TriggerType::cashierDesk: return record.cashierDesk;
-    case TriggerType::itemDesk: return record.itemDesk;
-    case TriggerType::spawner: return record.spawner;
-    case TriggerType::makerDesk: return record.makerDesk;
-    case TriggerType::playerLevel: return record.playerLevel;
-    case TriggerType::worker: return record.worker;
-    case TriggerType::workerLevel1: return record.workerLevel1;
-    case TriggerType::workerLevel3: return record.workerLevel3;
-    case TriggerType::nextLevel: return std::span<int>(&record.nextLevel, 1);
+    case TriggerType::cashierDesk:
+      return record.cashierDesk;
+    case TriggerType::itemDesk:
+      return record.itemDesk;
+    case TriggerType::spawner:
+      return record.spawner;
+    case TriggerType::makerDesk:
+      return record.makerDesk;
+    case TriggerType::playerLevel:
+      return record.playerLevel;
+    case TriggerType::worker:
+      return record.worker;
+    case TriggerType::workerLevel1:
+      return record.workerLevel1;
+    case TriggerType::workerLevel3:
+      return record.workerLevel3;
+    case TriggerType::nextLevel:
+      return std::span<int>(&record.nextLevel, 1);
   }
   return {};
 }

@@ -100,8 +100,8 @@ TEST_F(BuilderTest, ASavedShopIsRebuiltPadByPadAtLoad) {
   EXPECT_EQ(Record().thiefNum, 1);
   std::set<std::pair<TriggerType, int>> paidSet(std::begin(paid), std::end(paid));
   const std::set<std::pair<TriggerType, int>> offered = {
-      {TriggerType::spawner, 5},     {TriggerType::makerDesk, 3}, {TriggerType::playerLevel, 1},
-      {TriggerType::worker, 1},      {TriggerType::makerDesk, 2}, {TriggerType::workerLevel1, 0},
+      {TriggerType::spawner, 5}, {TriggerType::makerDesk, 3}, {TriggerType::playerLevel, 1},
+      {TriggerType::worker, 1},  {TriggerType::makerDesk, 2}, {TriggerType::workerLevel1, 0},
   };
   for (const auto& [type, num] : AllPads()) {
     SCOPED_TRACE(std::string(game::TriggerTypeName(type)) + " " + std::to_string(num));
@@ -123,7 +123,11 @@ TEST_F(BuilderTest, ABrokenLayoutIsLoggedAndBuildsWhatItCan) {
     int pads;
   };
   const Case cases[] = {
-      {"a group that is no pad kind", {"cashierDesk", "shelves", "spawner"}, 20, "group 'shelves' is not a pad kind", 2},
+      {"a group that is no pad kind",
+       {"cashierDesk", "shelves", "spawner"},
+       20,
+       "group 'shelves' is not a pad kind",
+       2},
       {"too few markers", {"cashierDesk", "itemDesk"}, 3, "group 'itemDesk' has 3 markers for 9 pads", 5},
   };
   for (const Case& c : cases) {

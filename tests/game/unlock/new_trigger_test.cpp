@@ -1,10 +1,11 @@
+#include "game/unlock/new_trigger.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
 #include "engine/store/key_value_store.h"
 #include "game/core/game_services.h"
 #include "game/game_start.h"
-#include "game/unlock/new_trigger.h"
 
 namespace {
 

@@ -17,7 +17,9 @@ struct Payment {
   bool operator==(const Payment&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Payment& p) { return out << "{" << p.steps << ", " << p.coins << "}"; }
+std::ostream& operator<<(std::ostream& out, const Payment& p) {
+  return out << "{" << p.steps << ", " << p.coins << "}";
+}
 
 class PadPaceTest : public unlock_test::UnlockTest {
  protected:

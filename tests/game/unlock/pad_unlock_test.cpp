@@ -6,10 +6,10 @@
 
 #include "engine/core/camera.h"
 #include "engine/ui/text.h"
+#include "game/core/m_main.h"
 #include "game/core/prefeb_need.h"
 #include "game/npc/ai_level_control.h"
 #include "game/player/player_move.h"
-#include "game/core/m_main.h"
 #include "game/unlock/all_trigger.h"
 #include "game/unlock/trigger.h"
 #include "tests/game/unlock/unlock_fixture.h"
@@ -118,9 +118,20 @@ TEST_F(PadUnlockTest, TheCapacityPadWaitsBehindTheSpeedPad) {
 
 TEST_F(PadUnlockTest, AWorkerUpgradePausesItsGroupAndLocksTheNextPad) {
   Load();
+  // Two workers listen for level changes; one has left the level since.
+  int liveCalls = 0;
+  int goneCalls = 0;
+  engine::GameObject* live = world().CreateObject("Worker", &Level().transform());
+  engine::GameObject* gone = world().CreateObject("Worker", &Level().transform());
+  game::AILevelControl::aiLevel->refreshAI.Add(*live, [&] { ++liveCalls; });
+  game::AILevelControl::aiLevel->refreshAI.Add(*gone, [&] { ++goneCalls; });
+  world().Destroy(gone);
+  StepSteps(1);
   ASSERT_TRUE(PayPad(TriggerType::workerLevel1, 0, 1));
   EXPECT_EQ(game::AILevelControl::aiLevel->workLevel1, 1);
   EXPECT_EQ(game::AILevelControl::aiLevel->workLevel3, 0);
+  EXPECT_EQ(liveCalls, 1);
+  EXPECT_EQ(goneCalls, 0);
   engine::Transform& group = *Builder().Group(TriggerType::workerLevel1);
   EXPECT_FALSE(group.gameObject().activeSelf());
   // The player waits where the next pad will appear.

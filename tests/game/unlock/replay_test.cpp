@@ -31,7 +31,7 @@ class ReplayTest : public unlock_test::UnlockTest {
 // The last pad: paid at the batch pace, so the replay happens in the middle of a three-coin payment.
 TEST_F(ReplayTest, TheNextLevelPadReplaysTheLevelAndTheOldOneChangesNothing) {
   WriteRecord([](game::NormalData& r) {
-    r.worker[0] = 0;  // a hired shelf worker
+    r.worker[0] = 0;   // a hired shelf worker
     r.nextLevel = 13;  // ten single coins, then the last three in one batch
   });
   Load();

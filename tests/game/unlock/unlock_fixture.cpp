@@ -25,7 +25,9 @@ namespace unlock_test {
 
 using engine::vec3;
 
-UnlockTest::UnlockTest() { MakeWorld(); }
+UnlockTest::UnlockTest() {
+  MakeWorld();
+}
 
 UnlockTest::~UnlockTest() {
   world_.reset();
@@ -46,19 +48,13 @@ void UnlockTest::MakeWorld() {
   game::RegisterPlayerTemplate(w.templates());
   game::RegisterProductionTemplates(w.templates());
   game::RegisterUnlockTemplates(w.templates());
-  w.templates().Register(std::string(kLevelPrefix) + "1", game::BuildUnlockTestLevel);
-  for (std::string_view staff : game::kStaffTemplates) {
-    w.templates().Register(std::string(staff), [name = std::string(staff)](engine::World& ww) {
-      return ww.CreateObject(name);
-    });
-  }
 
   engine::GameObject* shell = w.CreateObject("Shell");
   auto* registry = shell->AddComponent<game::PrefebNeed>();
   game::FillAssetRegistry(*registry);
   registry->Init();
   auto* loader = shell->AddComponent<game::M_Level>();
-  loader->levelName = kLevelPrefix;
+  loader->levelName = std::string(game::kUnlockLevelPrefix);
   game::M_Main::level = loader;
   loader_ = shell;
 }
@@ -104,7 +100,9 @@ engine::GameObject& UnlockTest::Level() const {
   return *loader_->GetComponent<game::M_Level>()->insLevel;
 }
 
-game::AllTrigger& UnlockTest::Builder() const { return *Level().GetComponentInChildren<game::AllTrigger>(true); }
+game::AllTrigger& UnlockTest::Builder() const {
+  return *Level().GetComponentInChildren<game::AllTrigger>(true);
+}
 
 game::Trigger& UnlockTest::Pad(game::TriggerType type, int num) const {
   game::Trigger* pad = Builder().Pad(type, num);
@@ -116,7 +114,9 @@ bool UnlockTest::Shown(game::TriggerType type, int num) const {
   return Pad(type, num).gameObject().activeInHierarchy();
 }
 
-game::NormalData& UnlockTest::Record() const { return *game::Process::normalData; }
+game::NormalData& UnlockTest::Record() const {
+  return *game::Process::normalData;
+}
 
 engine::GameObject& UnlockTest::PlayerRoot() const {
   engine::GameObject* root = nullptr;
@@ -131,11 +131,17 @@ void UnlockTest::StandOn(const game::Trigger& pad) {
   PlayerRoot().transform().SetPosition(vec3(at.x, 0.0f, at.z));
 }
 
-void UnlockTest::StepOff() { PlayerRoot().transform().SetPosition(game::unlock_level::kPlayerAt); }
+void UnlockTest::StepOff() {
+  PlayerRoot().transform().SetPosition(game::unlock_level::kPlayerAt);
+}
 
-int UnlockTest::Coin() { return game::M_Coin::Coin(world()); }
+int UnlockTest::Coin() {
+  return game::M_Coin::Coin(world());
+}
 
-void UnlockTest::SetCoin(int coins) { game::M_Coin::SetCoin(world(), coins); }
+void UnlockTest::SetCoin(int coins) {
+  game::M_Coin::SetCoin(world(), coins);
+}
 
 int UnlockTest::CountInLevel(const std::string& name) const {
   int count = 0;

@@ -19,13 +19,12 @@ class Trigger;
 namespace unlock_test {
 
 // The unlock test level in a world of its own, on a data folder of its own: the real pad template,
-// stations, player and asset registry, a level loader for replays, and small stand-ins for the
-// four staff templates. One frame is one physics step (0.02 s). Without M_Main the run time stays
+// stations, stand-in staff, player and asset registry and a level loader for replays. One frame
+// is one physics step (0.02 s). Without M_Main the run time stays
 // where a test puts it, 0 by default: pads then never wait for the camera.
 class UnlockTest : public ::testing::Test {
  public:
   static constexpr float kStep = 0.02f;
-  static constexpr const char* kLevelPrefix = "UnlockLevel";
 
  protected:
   UnlockTest();
@@ -33,7 +32,7 @@ class UnlockTest : public ::testing::Test {
 
   // Writes a save record before the level loads, as a previous run would have left it.
   void WriteRecord(const std::function<void(game::NormalData&)>& edit);
-  // Loads the level through the loader (template kLevelPrefix + "1").
+  // Loads the level through the loader.
   void Load();
   // Quits as the app does (quit calls, store flushed), then loads the level again in a new world.
   void Restart();

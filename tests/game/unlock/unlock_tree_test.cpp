@@ -1,3 +1,5 @@
+#include "game/unlock/unlock_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <utility>
 
 #include "game/core/save_records.h"
-#include "game/unlock/unlock_tree.h"
 
 namespace {
 
@@ -93,10 +94,10 @@ TEST(UnlockTreeTest, TheShopSettingsRiseAlongOneChainOfTheTree) {
 }
 
 TEST(UnlockTreeTest, LeavesAndSpecialStepsAreAsTheTreeSays) {
-  for (const PadId leaf : {PadId{TriggerType::cashierDesk, 1}, PadId{TriggerType::spawner, 1},
-                           PadId{TriggerType::spawner, 11}, PadId{TriggerType::playerLevel, 0},
-                           PadId{TriggerType::playerLevel, 1}, PadId{TriggerType::workerLevel1, 5},
-                           PadId{TriggerType::workerLevel3, 5}}) {
+  for (const PadId leaf :
+       {PadId{TriggerType::cashierDesk, 1}, PadId{TriggerType::spawner, 1}, PadId{TriggerType::spawner, 11},
+        PadId{TriggerType::playerLevel, 0}, PadId{TriggerType::playerLevel, 1}, PadId{TriggerType::workerLevel1, 5},
+        PadId{TriggerType::workerLevel3, 5}}) {
     const game::UnlockStep step = StepAfter(leaf, 6);
     EXPECT_TRUE(step.offers.empty() && !step.cashierDesk && !step.nextLevel && !step.itemUnlock && !step.cusNum);
   }
