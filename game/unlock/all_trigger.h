@@ -9,7 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/time/sequence.h"
-#include "game/unlock/owned_callbacks.h"
+#include "game/core/owned_callbacks.h"
 #include "game/unlock/trigger_type.h"
 
 namespace engine {

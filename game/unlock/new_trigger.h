@@ -6,7 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "game/unlock/owned_callbacks.h"
+#include "game/core/owned_callbacks.h"
 
 namespace game {
 
