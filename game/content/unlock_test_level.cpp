@@ -7,7 +7,6 @@
 #include "game/content/level_parts.h"
 #include "game/content/pad_template.h"
 #include "game/content/player_template.h"
-#include "game/content/production_test_level.h"
 #include "game/content/template_parts.h"
 #include "game/content/unlock_build_templates.h"
 #include "game/core/process.h"
@@ -32,8 +31,8 @@ struct Row {
 };
 
 // In the kinds' order, as the builder's groups. Stations face -z, so each row's zones lie toward
-// the player's start. Maker desks are the widest
-// (their input and output zones reach 4.4 either side), hence their wider spacing.
+// the player's start. Maker desks are the widest (their input and output zones reach 4.4 either
+// side), hence their wider spacing.
 constexpr Row kRows[] = {
     {TriggerType::cashierDesk, vec3(-32.0f, 0.0f, -24.0f), 8.0f, 4.0f},
     {TriggerType::itemDesk, vec3(-32.0f, 0.0f, -14.0f), 8.0f, 4.0f},
