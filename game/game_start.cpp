@@ -40,6 +40,7 @@ void ResetAllStatics() {
   PlayerMove::ResetStatics();
   CameraBack::ResetStatics();
   AIAllPos::ResetStatics();
+  AILevelControl::ResetStatics();
   MoneyTrigger::ResetStatics();
   AILevelControl::ResetStatics();
   AllTrigger::ResetStatics();

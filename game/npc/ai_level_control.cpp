@@ -10,6 +10,16 @@ void AILevelControl::ResetStatics() {
   aiLevel.Reset();
 }
 
+void AILevelControl::RaiseWorkLevel1() {
+  ++workLevel1;
+  ReFreshAI();
+}
+
+void AILevelControl::RaiseWorkLevel3() {
+  ++workLevel3;
+  ReFreshAI();
+}
+
 void AILevelControl::ReFreshAI() {
   refreshAI.Invoke();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -19,6 +19,12 @@ class AILevelControl final : public engine::Component {
   int workLevel3 = 0;  // maker workers
   OwnedCallbacks<> refreshAI;
 
+  // The level of the group a worker of `workerType` belongs to (0: shelf workers, else makers).
+  int LevelOf(int workerType) const { return workerType == 0 ? workLevel1 : workLevel3; }
+
+  // One more upgrade pad of the group paid (or restored at load): raise its level and tell the workers.
+  void RaiseWorkLevel1();
+  void RaiseWorkLevel3();
   void ReFreshAI();
   // Publishes this control; the levels are not taken from the arguments.
   void Init(int l1, int l3);
