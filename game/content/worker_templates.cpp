@@ -57,9 +57,11 @@ void BuildModel(World& world, Transform& body, const Uniform& uniform, PlayerPos
   engine::GameObject* torso = world.CreateObject("Torso", &body);
   Transform& t = torso->transform();
   t.SetLocalPosition(vec3(0.0f, 1.1f, 0.0f));
-  AddPart(world, t, "Shirt", MeshKind::Capsule, vec3(0.0f), vec3(0.6f, 0.42f, 0.42f), kUndershirt);
-  AddPart(world, t, "Bib", MeshKind::RoundedBox, vec3(0.0f, -0.08f, 0.17f), vec3(0.5f, 0.5f, 0.14f), uniform.overalls);
-  AddPart(world, t, "Badge", MeshKind::Cylinder, vec3(0.12f, 0.05f, 0.25f), vec3(0.1f, 0.02f, 0.1f), kBadge)
+  // Overalls all round, so the colour reads from behind too; the white shirt shows at the arms.
+  AddPart(world, t, "Overalls", MeshKind::Capsule, vec3(0.0f), vec3(0.62f, 0.42f, 0.42f), uniform.overalls);
+  AddPart(world, t, "Collar", MeshKind::Sphere, vec3(0.0f, 0.36f, 0.0f), vec3(0.34f, 0.16f, 0.3f), kUndershirt);
+  AddPart(world, t, "Pocket", MeshKind::RoundedBox, vec3(0.0f, 0.02f, 0.2f), vec3(0.3f, 0.22f, 0.06f), uniform.cap);
+  AddPart(world, t, "Badge", MeshKind::Cylinder, vec3(0.12f, 0.05f, 0.24f), vec3(0.09f, 0.02f, 0.09f), kBadge)
       ->transform()
       .SetLocalEulerAngles(vec3(90.0f, 0.0f, 0.0f));
   AddPart(world, t, "Head", MeshKind::Sphere, vec3(0.0f, 0.68f, 0.0f), vec3(0.5f), kSkin);
