@@ -22,6 +22,12 @@ T* Entry(const std::vector<engine::Ref<T>>& list, int slot) {
   return slot >= 0 && slot < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(slot)].get() : nullptr;
 }
 
+// The top carried item is the hand's last child.
+engine::GameObject* TopItem(const engine::Transform* hand) {
+  if (!hand || hand->childCount() == 0) return nullptr;
+  return &hand->GetChild(hand->childCount() - 1)->gameObject();
+}
+
 }  // namespace
 
 engine::Transform* AIWorker::Hand() const {
@@ -177,7 +183,6 @@ void AIWorker::GetItem() {
     return;
   }
   engine::Transform& t = item->transform();
-  world().tweens().KillAll(t);  // the source's own move must not pull it back
   t.SetParent(hand, true);
   const float height = kStackBase + handInterval * static_cast<float>(handItemNum() + 1);
   world().tweens().LocalMove(t, engine::vec3(0.0f, height, kStackForward), kLoadMoveTime);
@@ -197,23 +202,11 @@ void AIWorker::PutItem() {
   }
 }
 
-namespace {
-
-// The top carried item, with its loading move stopped so the receiver's own move takes over.
-engine::GameObject* TopItem(engine::Transform* hand, engine::World& world) {
-  if (!hand || hand->childCount() == 0) return nullptr;
-  engine::Transform* top = hand->GetChild(hand->childCount() - 1);
-  world.tweens().KillAll(*top);
-  return &top->gameObject();
-}
-
-}  // namespace
-
 void AIWorker::PutOnShelf() {
   const AIAllPos* registry = AIAllPos::aipos.get();
   PutDown* shelf = registry ? Entry(registry->desks, forPutNum_) : nullptr;
   if (handItemNum() > 0 && shelf && shelf->CanPut()) {
-    shelf->AIPutDown(TopItem(Hand(), world()));
+    shelf->AIPutDown(TopItem(Hand()));
     Invoke("PutItem", kUnloadInterval, [this] { PutItem(); });
   } else {
     putOK = true;
@@ -224,7 +217,7 @@ void AIWorker::PutIntoMaker() {
   const AIAllPos* registry = AIAllPos::aipos.get();
   AIPutItem* point = registry ? Entry(registry->aiPut, forPutNum_) : nullptr;
   if (handItemNum() > 0 && point && point->CanPut()) {
-    point->PutItem(TopItem(Hand(), world()));
+    point->PutItem(TopItem(Hand()));
     putWaitTimes = 0;
     Invoke("PutItem", kUnloadInterval, [this] { PutItem(); });
   } else if (handItemNum() > 0 && putWaitTimes <= kMaxPutWaits) {
