@@ -20,6 +20,8 @@ using game::AIWorker;
 
 constexpr vec3 kShelfStand{10.0f, 0.0f, 30.0f};
 constexpr vec3 kSourceAt{20.0f, 0.0f, 34.0f};
+constexpr vec3 kEntryPoint{29.0f, 0.0f, 40.0f};  // where hired staff appear
+constexpr vec3 kTrashPoint{15.0f, 0.0f, 27.0f};  // where workers throw leftovers away
 
 bool IsSpawnerSlot(int slot) {
   return (slot >= 0 && slot <= 3) || (slot >= 7 && slot <= 10) || (slot >= 13 && slot <= 16);
@@ -198,11 +200,11 @@ TEST_P(LoadingTest, LoadsOneItemEvery0_2sUpToFourAndLeavesWhenTheSourceRunsDry) 
   ASSERT_EQ(static_cast<int>(loadSteps.size()), c.loaded);
   for (std::size_t i = 1; i < loadSteps.size(); ++i) {
     const int gap = loadSteps[i] - loadSteps[i - 1];
-    EXPECT_GE(gap, Steps(AIWorker::kLoadInterval));
-    EXPECT_LE(gap, Steps(AIWorker::kLoadInterval) + 1);
+    EXPECT_GE(gap, Steps(0.2f));
+    EXPECT_LE(gap, Steps(0.2f) + 1);  // a delayed call may land one step late
   }
 
-  StepSteps(Steps(AIWorker::kLoadMoveTime) + 1);
+  StepSteps(Steps(0.5f) + 1);  // the last item's move into the hand
   const engine::Transform* hand = worker.transform().GetChild(AIWorker::kHandChild);
   for (int i = 0; i < hand->childCount(); ++i) {
     const vec3 at = hand->GetChild(i)->localPosition();
@@ -230,7 +232,7 @@ TEST_F(AIWorkerTest, AnEmptySourceOnArrivalIsWaitedAtUntilAnItemIsReady) {
   EXPECT_EQ(worker.handItemNum(), 0);
 
   MakeItem(game::ItemType::i11, &source.transform());
-  EXPECT_TRUE(StepUntil([&] { return worker.handItemNum() == 1; }, Steps(AIWorker::kEmptySourceRetry) + 1));
+  EXPECT_TRUE(StepUntil([&] { return worker.handItemNum() == 1; }, Steps(0.1f) + 1));
   EXPECT_TRUE(StepUntil([&] { return worker.state() == AIWorker::kToDestination; }, 2));
 }
 
@@ -267,7 +269,7 @@ TEST_P(ShelfUnloadTest, WhatDoesNotFitIsThrownAwayAtTheTrashPoint) {
   }
   EXPECT_EQ(worker.state(), AIWorker::kToTrash);
   ASSERT_TRUE(StepUntil([&] { return worker.state() == AIWorker::kIdle; }));
-  EXPECT_LE(Flat(worker.transform().position(), AIWorker::kTrashPoint), worker.checkRange + 0.05f);
+  EXPECT_LE(Flat(worker.transform().position(), kTrashPoint), worker.checkRange + 0.05f);
   EXPECT_EQ(worker.handItemNum(), 0);
   StepSteps(1);  // the destroys land at the end of the frame
   for (int i = 0; i < kCarried - c.placed; ++i) EXPECT_FALSE(carried[static_cast<std::size_t>(i)]) << "item " << i;
@@ -320,11 +322,11 @@ TEST_P(MakerUnloadTest, AMakerWorkerWaitsTwoSecondsForRoomAtAFullDesk) {
   // From the arrival, ten waits of 0.2 s; an item put in restarts the count, so one more call
   // follows it. A delayed call may land one step late.
   const int gaveUpAfter = c.fedOne ? waited - fedAt : waited;
-  const int calls = c.fedOne ? AIWorker::kMaxPutWaits + 2 : AIWorker::kMaxPutWaits + 1;
-  EXPECT_GE(gaveUpAfter, calls * Steps(AIWorker::kUnloadInterval));
-  EXPECT_LE(gaveUpAfter, calls * (Steps(AIWorker::kUnloadInterval) + 1) + 2);
+  const float waits = c.fedOne ? 2.2f : 2.0f;
+  EXPECT_GE(gaveUpAfter, Steps(waits));
+  EXPECT_LE(gaveUpAfter, Steps(waits) + Steps(waits) / Steps(0.2f) + 2);
   if (c.fedOne) {
-    EXPECT_LE(fedAt, Steps(c.roomAfter + AIWorker::kUnloadInterval) + 1);
+    EXPECT_LE(fedAt, Steps(c.roomAfter + 0.2f) + 1);
   }
 }
 
@@ -337,11 +339,11 @@ INSTANTIATE_TEST_SUITE_P(Desks, MakerUnloadTest,
 
 TEST_F(AIWorkerTest, AHiredWorkerAppearsAtTheStaffEntryAndWaitsThereWithoutATask) {
   AIWorker& worker = Hire(game::kShelfWorkerTemplate);
-  EXPECT_LE(Flat(worker.transform().position(), AIWorker::kEntryPoint), 0.01f);
-  EXPECT_FLOAT_EQ(worker.checkRange, AIWorker::kCheckRange);
+  EXPECT_LE(Flat(worker.transform().position(), kEntryPoint), 0.01f);
+  EXPECT_FLOAT_EQ(worker.checkRange, 2.5f);
   StepSteps(Steps(2.0f));
   EXPECT_EQ(worker.state(), AIWorker::kIdle);
-  EXPECT_LE(Flat(worker.transform().position(), AIWorker::kEntryPoint), 0.01f);
+  EXPECT_LE(Flat(worker.transform().position(), kEntryPoint), 0.01f);
   EXPECT_TRUE(worker.IsInvoking("CheckDesk"));
 }
 
@@ -363,7 +365,7 @@ TEST_F(AIWorkerTest, AWalkingWorkerStuckOnOneSpotIsNudgedForwardEvery201Frames) 
     const vec3 now = worker.transform().position();
     if (Flat(now, last) > 0.2f) {
       nudges.push_back(frame);
-      EXPECT_NEAR(Flat(now, last), AIWorker::kNudge, 0.05f);
+      EXPECT_NEAR(Flat(now, last), 0.5f, 0.05f);
       EXPECT_GT(glm::dot(now - last, forward), 0.45f);
     }
     last = now;

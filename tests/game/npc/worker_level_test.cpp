@@ -38,7 +38,7 @@ class WorkerLevelTest : public npc_test::WorkerTest {
       const engine::Transform& child = *root.GetChild(i);
       if (child.gameObject().name() != game::kLevelUpEffectTemplate) continue;
       ++found;
-      EXPECT_EQ(child.localScale(), engine::vec3(AIWorker::kEffectScale));
+      EXPECT_EQ(child.localScale(), engine::vec3(5.0f));
     }
     return found;
   }
@@ -50,7 +50,7 @@ TEST_F(WorkerLevelTest, AWorkerLevelPadSpeedsUpOnlyItsGroupAndShowsEachOfItsWork
   AIWorker& shelfA = Hire(game::kShelfWorkerTemplate);
   AIWorker& shelfB = Hire(game::kShelfWorkerTemplate);
   AIWorker& maker = Hire(game::kMakerWorkerTemplate);
-  StepSteps(AIWorker::kCameraLockFrames);
+  StepSteps(100);  // workers younger than 100 frames are not shown
   EXPECT_FLOAT_EQ(Speed(shelfA), 4.5f);
   EXPECT_FLOAT_EQ(Speed(maker), 4.5f);
 
@@ -65,7 +65,7 @@ TEST_F(WorkerLevelTest, AWorkerLevelPadSpeedsUpOnlyItsGroupAndShowsEachOfItsWork
   EXPECT_EQ(world.log().Count("+++"), 2u);
 
   // The effect comes 1.75 s later, on the levelled workers only.
-  StepSteps(Steps(AIWorker::kEffectDelay) - 2);
+  StepSteps(Steps(1.75f) - 2);
   EXPECT_EQ(Effects(shelfA), 0);
   StepSteps(4);
   EXPECT_EQ(Effects(shelfA), 1);
