@@ -252,6 +252,7 @@ TEST_P(ShelfUnloadTest, WhatDoesNotFitIsThrownAwayAtTheTrashPoint) {
   ASSERT_TRUE(StepUntil([&] { return worker.state() == AIWorker::kToDestination; }));
   const auto carried = Carried(worker);
   ASSERT_EQ(static_cast<int>(carried.size()), kCarried);
+  EXPECT_TRUE(worker.anm->GetBool(AIWorker::kHand));  // the carrying pose
   ASSERT_TRUE(StepUntil([&] { return worker.state() == AIWorker::kUnloading; }));
   EXPECT_LE(Flat(worker.transform().position(), kShelfStand), worker.checkRange + 0.05f);
 
@@ -265,6 +266,7 @@ TEST_P(ShelfUnloadTest, WhatDoesNotFitIsThrownAwayAtTheTrashPoint) {
   }
   if (c.placed == kCarried) {
     EXPECT_EQ(worker.state(), AIWorker::kIdle);
+    EXPECT_FALSE(worker.anm->GetBool(AIWorker::kHand));
     return;
   }
   EXPECT_EQ(worker.state(), AIWorker::kToTrash);
@@ -274,6 +276,7 @@ TEST_P(ShelfUnloadTest, WhatDoesNotFitIsThrownAwayAtTheTrashPoint) {
   StepSteps(1);  // the destroys land at the end of the frame
   for (int i = 0; i < kCarried - c.placed; ++i) EXPECT_FALSE(carried[static_cast<std::size_t>(i)]) << "item " << i;
   EXPECT_EQ(shelf.count(), kShelfSlots);
+  EXPECT_FALSE(worker.anm->GetBool(AIWorker::kHand));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shelves, ShelfUnloadTest, ::testing::Values(ShelfRoomCase{0, 3}, ShelfRoomCase{5, 1}),
