@@ -9,7 +9,6 @@
 #include "game/content/player_template.h"
 #include "game/content/production_test_level.h"
 #include "game/content/unlock_test_level.h"
-#include "game/content/worker_templates.h"
 
 namespace game {
 
@@ -19,7 +18,6 @@ void RegisterContentTemplates(engine::World& world) {
   RegisterPlayerTemplate(world.templates());
   RegisterProductionTemplates(world.templates());
   RegisterUnlockTemplates(world.templates());
-  RegisterWorkerTemplates(world.templates());
   RegisterHudTemplate(world);
   RegisterLevelTemplates(world);
   RegisterGameTemplate(world);

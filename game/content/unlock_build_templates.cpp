@@ -20,7 +20,6 @@ namespace {
 constexpr vec4 kCounter{0.85f, 0.6f, 0.35f, 1.0f};
 constexpr vec4 kCounterTop{0.95f, 0.92f, 0.85f, 1.0f};
 constexpr vec4 kTill{0.3f, 0.32f, 0.38f, 1.0f};
-constexpr vec4 kWorkerShirt{0.95f, 0.55f, 0.2f, 1.0f};
 constexpr vec4 kCashierShirt{0.45f, 0.75f, 0.35f, 1.0f};
 constexpr vec4 kSkin{0.96f, 0.8f, 0.66f, 1.0f};
 
@@ -35,15 +34,15 @@ engine::GameObject* BuildStandInDesk(engine::World& world, int number) {
   return desk;
 }
 
-// Pads 1 and 3 hire cashiers, 0 and 2 workers.
-engine::GameObject* BuildStandInStaff(engine::World& world, int padNum) {
-  const bool cashier = padNum % 2 == 1;
+// Pads 1 and 3 hire the cashiers of desks 0 and 1: until the cashiers exist, a figure that stands
+// behind its desk.
+engine::GameObject* BuildStandInCashier(engine::World& world, int padNum) {
   engine::GameObject* staff = world.CreateObject(std::string(kStaffTemplates[padNum]));
-  staff->transform().SetPosition(kStandInStaffAt[padNum]);
-  const vec4 shirt = cashier ? kCashierShirt : kWorkerShirt;
-  AddPart(world, staff->transform(), "Torso", MeshKind::Capsule, vec3(0.0f, 1.0f, 0.0f), vec3(0.8f, 0.5f, 0.8f), shirt);
+  staff->transform().SetPosition(kStandInCashierAt[padNum / 2]);
+  AddPart(world, staff->transform(), "Torso", MeshKind::Capsule, vec3(0.0f, 1.0f, 0.0f), vec3(0.8f, 0.5f, 0.8f),
+          kCashierShirt);
   AddPart(world, staff->transform(), "Head", MeshKind::Sphere, vec3(0.0f, 2.2f, 0.0f), vec3(0.6f), kSkin);
-  AddWorldLabel(world, staff->transform(), "Sign", cashier ? "Cashier" : "Worker", vec3(0.0f, 3.0f, 0.0f), 0.004f);
+  AddWorldLabel(world, staff->transform(), "Sign", "Cashier", vec3(0.0f, 3.0f, 0.0f), 0.004f);
   return staff;
 }
 
@@ -53,8 +52,9 @@ void RegisterUnlockBuildTemplates(engine::Templates& templates) {
   for (int i = 0; i < 2; ++i) {
     templates.Register(std::string(kStandInDeskTemplates[i]), [i](engine::World& w) { return BuildStandInDesk(w, i); });
   }
-  for (int i = 0; i < 4; ++i) {
-    templates.Register(std::string(kStaffTemplates[i]), [i](engine::World& w) { return BuildStandInStaff(w, i); });
+  RegisterWorkerTemplates(templates);  // pads 0 and 2
+  for (int i : {1, 3}) {
+    templates.Register(std::string(kStaffTemplates[i]), [i](engine::World& w) { return BuildStandInCashier(w, i); });
   }
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "game/content/worker_templates.h"
 
 namespace engine {
 class Templates;
@@ -16,11 +17,11 @@ class PrefebNeed;
 inline constexpr std::string_view kStandInDeskTemplates[] = {"StandInCashierDesk0", "StandInCashierDesk1"};
 
 // The staff the hiring pads bring, by pad number: shelf worker, cashier 0, maker worker, cashier 1.
-// Until the workers and cashiers exist, these names build figures that stand where they were hired
-// (the unlock test level's places: the workers behind their pads, the cashiers behind their desks).
-inline constexpr std::string_view kStaffTemplates[] = {"ShelfWorker", "Cashier0", "MakerWorker", "Cashier1"};
-inline constexpr engine::vec3 kStandInStaffAt[] = {
-    {8.0f, 0.0f, -20.0f}, {-32.0f, 0.0f, -22.6f}, {24.0f, 0.0f, -20.0f}, {-24.0f, 0.0f, -22.6f}};
+// The workers are the real ones (worker_templates); until the cashiers exist, their names build
+// figures that stand behind their desks in the unlock test level.
+inline constexpr std::string_view kStaffTemplates[] = {kShelfWorkerTemplate, "Cashier0", kMakerWorkerTemplate,
+                                                       "Cashier1"};
+inline constexpr engine::vec3 kStandInCashierAt[] = {{-32.0f, 0.0f, -22.6f}, {-24.0f, 0.0f, -22.6f}};
 
 void RegisterUnlockBuildTemplates(engine::Templates& templates);
 

@@ -309,8 +309,11 @@ void Trigger::RaiseWorkerLevel() {
                           " raises no level");
     return;
   }
-  (type == TriggerType::workerLevel1 ? control->workLevel1 : control->workLevel3) += 1;
-  control->ReFreshAI();
+  if (type == TriggerType::workerLevel1) {
+    control->RaiseWorkLevel1();
+  } else {
+    control->RaiseWorkLevel3();
+  }
 }
 
 void Trigger::HireStaff() {
