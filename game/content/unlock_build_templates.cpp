@@ -61,11 +61,14 @@ void RegisterUnlockBuildTemplates(engine::Templates& templates) {
 void FillBuildLists(PrefebNeed& registry) {
   using enum ItemType;
   registry.build0PFs = {std::string(kStandInDeskTemplates[0]), std::string(kStandInDeskTemplates[1])};
-  for (ItemType kind : {i11, i12, i21, i22, i31, i32, i12, i22, i32})
+  // Shelf k shows kind k, the kind the workers' tables bring to it; raw goods sell too.
+  for (ItemType kind : {i10, i11, i12, i20, i21, i22, i30, i31, i32})
     registry.build1PFs.push_back(ShelfTemplateName(kind));
+  // Four stations a line: sheep, then silkworms, then cotton.
   const std::string_view lines[] = {kSheepSpawnerTemplate, kSilkSpawnerTemplate, kCottonSpawnerTemplate};
-  for (int i = 0; i < 12; ++i) registry.build2PFs.emplace_back(lines[(i / 2) % 3]);
-  for (ItemType kind : {i11, i12, i21, i22, i31, i32, i12}) registry.build3PFs.push_back(MakerDeskTemplateName(kind));
+  for (int i = 0; i < 12; ++i) registry.build2PFs.emplace_back(lines[i / 4]);
+  // By what each desk makes; the wool line gets a second spinning desk.
+  for (ItemType kind : {i11, i12, i11, i21, i22, i31, i32}) registry.build3PFs.push_back(MakerDeskTemplateName(kind));
   for (std::string_view staff : kStaffTemplates) registry.worker.emplace_back(staff);
 }
 
