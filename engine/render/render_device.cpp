@@ -237,6 +237,7 @@ void RenderDevice::ResizeFrame(glm::ivec2 size) {
 void RenderDevice::BeginFrame(glm::ivec2 size, vec4 clearColor) {
   size = glm::max(size, glm::ivec2(1));
   if (size != frameSize_) ResizeFrame(size);
+  drawCalls_ = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_.get());
   glViewport(0, 0, size.x, size.y);
   glDepthMask(GL_TRUE);
@@ -292,6 +293,7 @@ void RenderDevice::DrawMeshes(const mat4& viewProjection, const SceneLighting& l
     glBindVertexArray(mesh.vertexArray.get());
     PointInstanceAttributes(static_cast<std::size_t>(batch.first) * sizeof(MeshInstance));  // this batch's run
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
+    ++drawCalls_;
   }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
@@ -314,6 +316,7 @@ void RenderDevice::DrawShadows(const mat4& viewProjection, std::span<const Shado
   glBindBuffer(GL_ARRAY_BUFFER, shadowInstances_.get());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadows.size_bytes()), shadows.data(), GL_STREAM_DRAW);
   glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows.size()));
+  ++drawCalls_;
   glBindVertexArray(0);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_BLEND);
@@ -338,6 +341,7 @@ void RenderDevice::DrawUi(std::span<const UiVertex> triangles) {
   glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_.get());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size_bytes()), triangles.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles.size()));
+  ++drawCalls_;
   glBindVertexArray(0);
   glDisable(GL_BLEND);
 }

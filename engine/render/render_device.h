@@ -96,6 +96,8 @@ class RenderDevice {
   glm::ivec2 frameSize() const { return frameSize_; }
   bool hasFrame() const { return frameValid_; }
   std::uint64_t framesDrawn() const { return framesDrawn_; }
+  // GL draw calls since BeginFrame.
+  int drawCalls() const { return drawCalls_; }
   // RGBA8, bottom row first.
   std::vector<std::uint8_t> ReadPixels() const;
   std::array<std::uint8_t, 4> ReadPixel(int x, int y) const;
@@ -155,6 +157,7 @@ class RenderDevice {
   std::unordered_map<const Texture*, GpuTexture> textures_;
   glm::ivec2 frameSize_{0, 0};
   std::uint64_t framesDrawn_ = 0;
+  int drawCalls_ = 0;
   bool frameValid_ = false;  // the framebuffer holds a finished frame
   std::vector<std::string> pendingShots_;
   std::string glVersion_, glRenderer_;

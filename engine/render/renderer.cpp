@@ -64,6 +64,7 @@ void Renderer::LateFrame(World& world) {
   painter_.Build(uiItems_, device_, uiVertices_);
   device_.DrawUi(uiVertices_);
   stats_.uiTriangles = static_cast<int>(uiVertices_.size() / 3);
+  stats_.drawCalls = device_.drawCalls();
   device_.EndFrame();
 }
 

@@ -19,6 +19,7 @@ struct RenderStats {
   int batches = 0;
   int shadows = 0;
   int uiTriangles = 0;
+  int drawCalls = 0;  // GL draw calls of the whole frame
   bool hadCamera = false;
 };
 
