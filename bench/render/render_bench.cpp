@@ -10,17 +10,20 @@
 // frame_ms: a whole frame: the world's step with the renderer's LateFrame, showing the frame and
 //           waiting for the GPU (llvmpipe's threads) to finish.
 // x_60fps:  frame_ms over a 60 Hz frame (16.7 ms); below 1 keeps 60 frames per second.
+// work_ms:  CPU time of all the process's threads over the frame (llvmpipe's included); steadier
+//           than frame_ms on a busy machine.
 // draws:    GL draw calls of the last frame.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "bench/render/shop_scene.h"
 #include "engine/core/camera.h"
@@ -46,7 +49,16 @@ constexpr int kBaselineFrames = 120;
 struct FrameTimes {
   double cpuMs = 0.0;
   double totalMs = 0.0;
+  double workMs = 0.0;
 };
+
+// CPU time of every thread of the process: on a machine shared with other jobs it moves far less
+// than wall time, so it is the figure to compare two builds by.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 // One window and one world; frames are timed one by one and the device is drained after each,
 // so frames do not overlap.
@@ -73,6 +85,7 @@ class WindowBench {
   }
 
   FrameTimes Frame() {
+    double work = ProcessCpuMs();
     auto start = Clock::now();
     world_->Step(kFrame);
     auto stepped = Clock::now();
@@ -80,7 +93,7 @@ class WindowBench {
     app_->renderDevice().Finish();
     auto done = Clock::now();
     return {std::chrono::duration<double, std::milli>(stepped - start).count(),
-            std::chrono::duration<double, std::milli>(done - start).count()};
+            std::chrono::duration<double, std::milli>(done - start).count(), ProcessCpuMs() - work};
   }
 
   FrameTimes Average(int frames) {
@@ -89,8 +102,9 @@ class WindowBench {
       FrameTimes t = Frame();
       sum.cpuMs += t.cpuMs;
       sum.totalMs += t.totalMs;
+      sum.workMs += t.workMs;
     }
-    return {sum.cpuMs / frames, sum.totalMs / frames};
+    return {sum.cpuMs / frames, sum.totalMs / frames, sum.workMs / frames};
   }
 
   bool ok() const { return world_ != nullptr; }
@@ -111,6 +125,7 @@ void Report(benchmark::State& state, WindowBench& bench, const FrameTimes& sum) 
   state.counters["cpu_ms"] = sum.cpuMs / n;
   state.counters["frame_ms"] = sum.totalMs / n;
   state.counters["x_60fps"] = sum.totalMs / n / kFrameBudgetMs;
+  state.counters["work_ms"] = sum.workMs / n;
 }
 
 void RunBoxes(benchmark::State& state) {
@@ -150,6 +165,7 @@ void RunBoxes(benchmark::State& state) {
     FrameTimes t = bench.Frame();
     sum.cpuMs += t.cpuMs;
     sum.totalMs += t.totalMs;
+    sum.workMs += t.workMs;
   }
   Report(state, bench, sum);
   double n = static_cast<double>(state.iterations());
@@ -176,6 +192,7 @@ void RunShopWalk(benchmark::State& state) {
     FrameTimes t = bench.Frame();
     sum.cpuMs += t.cpuMs;
     sum.totalMs += t.totalMs;
+    sum.workMs += t.workMs;
   }
   Report(state, bench, sum);
   state.counters["renderers"] = shop.meshRenderers();
@@ -212,6 +229,7 @@ void RunLevel1Walk(benchmark::State& state) {
     FrameTimes t = bench.Frame();
     sum.cpuMs += t.cpuMs;
     sum.totalMs += t.totalMs;
+    sum.workMs += t.workMs;
   }
   input.QueueMouseUp(0, anchor);
   Report(state, bench, sum);
