@@ -122,6 +122,7 @@ void Report(benchmark::State& state, WindowBench& bench, const FrameTimes& sum) 
   const engine::RenderStats& stats = bench.stats();
   state.counters["instances"] = stats.meshInstances;
   state.counters["draws"] = stats.drawCalls;
+  state.counters["ui_tris"] = stats.uiTriangles;
   state.counters["cpu_ms"] = sum.cpuMs / n;
   state.counters["frame_ms"] = sum.totalMs / n;
   state.counters["x_60fps"] = sum.totalMs / n / kFrameBudgetMs;

@@ -403,14 +403,19 @@ void RenderDevice::Finish() { glFinish(); }
 void RenderDevice::Present(glm::ivec2 windowSize) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, windowSize.x, windowSize.y);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  if (frameSize_.x > 0 && frameSize_.y > 0) {
-    // Letterboxed: the frame keeps its aspect inside the window.
-    float scale = std::min(static_cast<float>(windowSize.x) / static_cast<float>(frameSize_.x),
-                           static_cast<float>(windowSize.y) / static_cast<float>(frameSize_.y));
-    int w = static_cast<int>(static_cast<float>(frameSize_.x) * scale);
-    int h = static_cast<int>(static_cast<float>(frameSize_.y) * scale);
+  bool framed = frameSize_.x > 0 && frameSize_.y > 0;
+  // Letterboxed: the frame keeps its aspect inside the window.
+  float scale = framed ? std::min(static_cast<float>(windowSize.x) / static_cast<float>(frameSize_.x),
+                                  static_cast<float>(windowSize.y) / static_cast<float>(frameSize_.y))
+                       : 0.0f;
+  int w = static_cast<int>(static_cast<float>(frameSize_.x) * scale);
+  int h = static_cast<int>(static_cast<float>(frameSize_.y) * scale);
+  // Only bars need clearing; a software renderer pays for every pixel it clears.
+  if (w != windowSize.x || h != windowSize.y) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  if (framed) {
     int x = (windowSize.x - w) / 2;
     int y = (windowSize.y - h) / 2;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_.get());
