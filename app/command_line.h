@@ -14,6 +14,9 @@ struct Options {
   std::string scriptFile;
   std::string dumpFile;
   std::string screenshotFile;
+  // The window's size in pixels (--window WxH); 0 keeps the default portrait window.
+  int windowWidth = 0;
+  int windowHeight = 0;
   bool help = false;
 };
 
