@@ -1,6 +1,6 @@
 // Frame times of the renderer in a 540 x 960 window on whatever GL the machine has. For the
 // numbers that matter run it on Mesa's software renderer with two threads, as a two-core phone
-// would: LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen bench_render (bench/run.sh does).
+// would: LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen bench_render (bench/run.sh runs it so under Xvfb).
 //
 // Boxes:     500 and 2000 boxes beside an empty frame measured in the same process.
 // ShopWalk:  a stand-in for the finished shop (several hundred parts, 49 price labels, a HUD),
@@ -12,7 +12,9 @@
 // x_60fps:  frame_ms over a 60 Hz frame (16.7 ms); below 1 keeps 60 frames per second.
 // work_ms:  CPU time of all the process's threads over the frame (llvmpipe's included); steadier
 //           than frame_ms on a busy machine.
-// draws:    GL draw calls of the last frame.
+// draws:    GL draw calls of the last frame; instances: meshes drawn after culling; ui_tris: UI
+//           triangles.
+// The walks run three times; compare medians.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -199,7 +201,7 @@ void RunShopWalk(benchmark::State& state) {
   state.counters["renderers"] = shop.meshRenderers();
 }
 
-BENCHMARK(RunShopWalk)->Iterations(kWalkFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(RunShopWalk)->Iterations(kWalkFrames)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 // The joystick is held this far from where the thumb went down (screen pixels): a full-speed walk.
 constexpr float kThumb = 22.0f;
@@ -237,7 +239,7 @@ void RunLevel1Walk(benchmark::State& state) {
   std::filesystem::remove_all(data);
 }
 
-BENCHMARK(RunLevel1Walk)->Iterations(kWalkFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(RunLevel1Walk)->Iterations(kWalkFrames)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
