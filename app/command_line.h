@@ -14,6 +14,7 @@ struct Options {
   std::string scriptFile;
   std::string dumpFile;
   std::string screenshotFile;
+  std::string level;  // a level template to load in place of the stored level number
   bool help = false;
 };
 

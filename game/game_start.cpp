@@ -14,6 +14,8 @@
 #include "game/core/ui_manager.h"
 #include "game/core/vibrator_manager.h"
 #include "game/npc/ai_all_pos.h"
+#include "game/npc/all_customer.h"
+#include "game/npc/cashier_desk.h"
 #include "game/player/camera_back.h"
 #include "game/player/player_move.h"
 #include "game/player/ui_control.h"
@@ -33,6 +35,8 @@ void ResetAllStatics() {
   PlayerMove::ResetStatics();
   CameraBack::ResetStatics();
   AIAllPos::ResetStatics();
+  AllCustomer::ResetStatics();
+  CashierDesk::ResetStatics();
 }
 
 engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
@@ -50,6 +54,13 @@ engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
   world.SetAnalytics(std::make_unique<engine::LocalAnalytics>((paths->Root() / "analytics.jsonl").string()));
 
   RegisterContentTemplates(world);
+  if (!setup.levelTemplate.empty()) {
+    if (!world.templates().Has(setup.levelTemplate)) {
+      world.log().Error("No level template '" + setup.levelTemplate + "'");
+      return nullptr;
+    }
+    world.SetService(std::make_unique<LevelChoice>(LevelChoice{setup.levelTemplate}));
+  }
   engine::GameObject* root = world.Instantiate(kGameTemplate);
   if (!root) world.log().Error("The start-up template '" + std::string(kGameTemplate) + "' could not be built");
   return root;

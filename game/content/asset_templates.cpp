@@ -17,6 +17,8 @@ namespace {
 constexpr engine::vec4 kMoneyGreen{0.35f, 0.72f, 0.35f, 1.0f};
 constexpr engine::vec4 kEffectGold{1.0f, 0.85f, 0.2f, 1.0f};
 constexpr float kEffectSeconds = 1.5f;  // effects clear themselves away
+// A reaction appears inside a customer, whose root is a quarter of world scale.
+constexpr float kReactionScale = 3.0f;
 
 engine::GameObject* BuildMoney(engine::World& world) {
   engine::GameObject* money = world.CreateObject(std::string(kMoneyTemplate));
@@ -37,6 +39,7 @@ engine::GameObject* BuildLevelUpEffect(engine::World& world) {
 engine::GameObject* BuildReaction(engine::World& world, std::string_view name, engine::SpriteShape shape,
                                   engine::vec4 color) {
   engine::GameObject* effect = world.CreateObject(std::string(name));
+  effect->transform().SetLocalScale(engine::vec3(kReactionScale));
   effect->AddComponent<UIRotate>();
   auto* canvas = effect->AddComponent<engine::Canvas>();
   canvas->renderMode = engine::RenderMode::WorldSpace;

@@ -2,11 +2,14 @@
 
 #include "engine/core/world.h"
 #include "game/content/asset_templates.h"
+#include "game/content/cashier_desk_templates.h"
+#include "game/content/customer_templates.h"
 #include "game/content/game_template.h"
 #include "game/content/hud_template.h"
 #include "game/content/level_templates.h"
 #include "game/content/player_template.h"
 #include "game/content/production_test_level.h"
+#include "game/content/sale_test_level.h"
 
 namespace game {
 
@@ -14,6 +17,9 @@ void RegisterContentTemplates(engine::World& world) {
   RegisterAssetTemplates(world);
   RegisterPlayerTemplate(world.templates());
   RegisterProductionTemplates(world.templates());
+  RegisterCustomerTemplates(world.templates());
+  RegisterCashierDeskTemplates(world.templates());
+  RegisterSaleTestLevel(world.templates());
   RegisterHudTemplate(world);
   RegisterLevelTemplates(world);
   RegisterGameTemplate(world);
