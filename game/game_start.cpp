@@ -13,6 +13,7 @@
 #include "game/core/process.h"
 #include "game/core/ui_manager.h"
 #include "game/core/vibrator_manager.h"
+#include "game/money/money_trigger.h"
 #include "game/npc/ai_all_pos.h"
 #include "game/npc/all_customer.h"
 #include "game/npc/cashier_desk.h"
@@ -37,6 +38,7 @@ void ResetAllStatics() {
   AIAllPos::ResetStatics();
   AllCustomer::ResetStatics();
   CashierDesk::ResetStatics();
+  MoneyTrigger::ResetStatics();
 }
 
 engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {

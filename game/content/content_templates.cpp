@@ -7,6 +7,7 @@
 #include "game/content/game_template.h"
 #include "game/content/hud_template.h"
 #include "game/content/level_templates.h"
+#include "game/content/money_templates.h"
 #include "game/content/player_template.h"
 #include "game/content/production_test_level.h"
 #include "game/content/sale_test_level.h"
@@ -15,6 +16,7 @@ namespace game {
 
 void RegisterContentTemplates(engine::World& world) {
   RegisterAssetTemplates(world);
+  RegisterMoneyTemplates(world.templates());
   RegisterPlayerTemplate(world.templates());
   RegisterProductionTemplates(world.templates());
   RegisterCustomerTemplates(world.templates());
