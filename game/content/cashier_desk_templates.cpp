@@ -9,7 +9,9 @@
 #include "engine/nav/nav_obstacle.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/content/money_templates.h"
 #include "game/content/template_parts.h"
+#include "game/money/money_trigger.h"
 #include "game/npc/ai_cashier.h"
 #include "game/npc/cashier_desk.h"
 #include "game/player/player_pose.h"
@@ -35,9 +37,6 @@ constexpr vec3 kCounterSize{3.2f, 1.1f, 1.3f};
 constexpr float kCounterTop = 1.12f;
 constexpr float kCounterScale = 0.3f;  // goods stack 0.75 apart on it, in its own units
 constexpr int kPackingPoints = 6;
-constexpr int kMoneyColumns = 3;
-constexpr int kMoneyRows = 4;
-constexpr float kMoneySpacing = 0.5f;
 
 void BuildCounter(World& world, Transform& desk) {
   engine::GameObject* model = world.CreateObject("Model", &desk);
@@ -70,18 +69,8 @@ engine::GameObject* BuildDesk(World& world, int number) {
   Transform& root = desk->transform();
   BuildCounter(world, root);
 
-  // Child 1: the money pile (its MoneyTrigger comes with the money piles); child 2 its slots.
-  engine::GameObject* pile = world.CreateObject("MoneyPile", &root);
-  pile->transform().SetLocalPosition(desk_layout::kPileAt);
-  AddTriggerVolume(*pile, vec3(2.2f, 3.0f, 2.6f), vec3(0.0f, 1.0f, 0.0f));
-  Transform& slots = AddChild(world, root, "MoneySlots", desk_layout::kPileAt);
-  for (int row = 0; row < kMoneyRows; ++row) {
-    for (int column = 0; column < kMoneyColumns; ++column) {
-      const float x = (static_cast<float>(column) - 1.0f) * kMoneySpacing;
-      const float z = (static_cast<float>(row) - 1.5f) * kMoneySpacing;
-      AddChild(world, slots, "Slot", vec3(x, 0.05f, z));
-    }
-  }
+  // Child 1: the money pile, child 2 its slot markers.
+  AddMoneyPile(world, root, desk_layout::kPileAt).num = number;
 
   // Child 3: where the bags are packed, on the counter top; each shows only for the moment its bag appears.
   Transform& packing = AddChild(world, root, "PackingPoints", vec3(0.0f, kCounterTop, 0.0f));

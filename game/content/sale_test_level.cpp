@@ -11,6 +11,7 @@
 #include "game/content/cashier_desk_templates.h"
 #include "game/content/customer_templates.h"
 #include "game/content/maker_desk_templates.h"
+#include "game/content/money_templates.h"
 #include "game/content/player_template.h"
 #include "game/content/production_test_level.h"
 #include "game/content/shelf_template.h"
@@ -150,6 +151,7 @@ engine::GameObject* BuildSaleTestLevel(World& world) {
   Place(world, kCashierDeskTemplates[0], root, kDeskAt);
   BuildCustomerSpawner(world, root);
 
+  Place(world, kStartMoneyTemplate, root, kStartMoneyAt);
   // The player brings the game camera.
   Place(world, kPlayerTemplateName, root, kPlayerAt);
   return level;

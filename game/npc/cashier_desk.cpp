@@ -6,6 +6,7 @@
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "game/money/money_trigger.h"
 #include "game/npc/ai_cus.h"
 #include "game/production/item_control.h"
 
@@ -24,6 +25,8 @@ void CashierDesk::Awake() {
     return;
   }
   cashierDesk[static_cast<std::size_t>(num)] = this;
+  // Before the pile starts, so that it saves its count under this desk's number.
+  if (MoneyTrigger* pile = Pile()) pile->num = num;
   const engine::Transform* packing = transform().GetChild(kPackingChild);
   if (!Counter() || !packing || packing->childCount() < kMinPackingPoints) {
     world().log().Warning("CashierDesk: '" + gameObject().name() + "' lacks its counter or packing points");
@@ -162,9 +165,18 @@ bool CashierDesk::SendBag(AICus& customer, int b) {
   return true;
 }
 
+MoneyTrigger* CashierDesk::Pile() const {
+  engine::Transform* pile = transform().GetChild(kPileChild);
+  return pile ? pile->gameObject().GetComponent<MoneyTrigger>() : nullptr;
+}
+
 void CashierDesk::Pay(int money, const engine::Transform& from) {
-  (void)money;
-  (void)from;
+  if (MoneyTrigger* pile = Pile()) {
+    pile->InsMoney(money, from);
+  } else {
+    world().log().Warning("CashierDesk: desk " + std::to_string(num) + " has no money pile; " + std::to_string(money) +
+                          " are lost");
+  }
 }
 
 void CashierDesk::Abandon(const engine::Ref<AICus>& customer, int money, bool paid) {

@@ -16,6 +16,7 @@ class Transform;
 namespace game {
 
 class AICus;
+class MoneyTrigger;
 
 // A cashier desk: serves the customers that have finished shopping while the player stands at it,
 // or at all times once its cashier is hired. Serving is one sequence per customer: the goods fly
@@ -65,6 +66,7 @@ class CashierDesk final : public engine::Component {
   bool hired() const { return worker; }
   bool serving() const { return waitIE; }
   engine::Transform* Counter() const { return transform().GetChild(kCounterChild); }
+  MoneyTrigger* Pile() const;
 
   std::string TypeName() const override { return "CashierDesk"; }
   void DumpFields(engine::FieldWriter& out) const override;

@@ -6,12 +6,14 @@
 namespace {
 
 TEST(CommandLine, ParsesTheHeadlessRun) {
-  auto r = app::ParseCommandLine({"--headless", "--data-dir", "/tmp/d", "--frames", "10", "--dump", "out.json"});
+  auto r = app::ParseCommandLine(
+      {"--headless", "--data-dir", "/tmp/d", "--frames", "10", "--dump", "out.json", "--level", "SaleTestLevel"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.dataDir, "/tmp/d");
   EXPECT_EQ(r.options.frames, 10);
   EXPECT_EQ(r.options.dumpFile, "out.json");
+  EXPECT_EQ(r.options.level, "SaleTestLevel");
 }
 
 TEST(CommandLine, RejectsBadArgumentsWithAClearMessage) {
@@ -23,6 +25,7 @@ TEST(CommandLine, RejectsBadArgumentsWithAClearMessage) {
       {{"--frames", "-3"}, "-3"},
       {{"--seconds", "x"}, "'x'"},
       {{"--frames", "1", "--seconds", "1"}, "not both"},
+      {{"--level"}, "--level needs a value"},
   };
   for (const Case& c : cases) {
     auto r = app::ParseCommandLine(c.args);

@@ -8,6 +8,7 @@
 #include "game/content/cashier_desk_templates.h"
 #include "game/content/customer_templates.h"
 #include "game/content/item_template.h"
+#include "game/content/money_templates.h"
 #include "game/content/shelf_template.h"
 #include "game/core/prefeb_need.h"
 #include "game/npc/ai_all_pos.h"
@@ -25,6 +26,7 @@ SaleTest::SaleTest() {
   game::RegisterAssetTemplates(world);
   game::RegisterCustomerTemplates(world.templates());
   game::RegisterCashierDeskTemplates(world.templates());
+  game::RegisterMoneyTemplates(world.templates());
   engine::GameObject* assets = world.CreateObject("Assets");
   auto* registry = assets->AddComponent<game::PrefebNeed>();
   game::FillAssetRegistry(*registry);
@@ -95,6 +97,10 @@ game::ItemControl& SaleTest::GiveGood(game::AICus& customer, int slot, game::Ite
   auto* control = item->GetComponent<game::ItemControl>();
   control->ChangeType(kind);
   return *control;
+}
+
+game::MoneyTrigger& SaleTest::Pile() {
+  return *desk->Pile();
 }
 
 bool SaleTest::StepUntil(const std::function<bool()>& done, int maxSteps) {

@@ -12,6 +12,7 @@ class AICus;
 class AllCustomer;
 class CashierDesk;
 class ItemControl;
+class MoneyTrigger;
 class PutDown;
 }  // namespace game
 
@@ -38,6 +39,7 @@ class SaleTest : public NpcTest {
   // Steps until `done` holds; false if it does not within `maxSteps`.
   bool StepUntil(const std::function<bool()>& done, int maxSteps = 3000);
   engine::vec3 ShelfStand(int shelf) const;
+  game::MoneyTrigger& Pile();
 
   engine::Ref<game::AllCustomer> spawner;
   std::vector<engine::Ref<game::PutDown>> shelves;
