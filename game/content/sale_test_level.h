@@ -24,8 +24,8 @@ inline constexpr engine::vec3 kDeskAt{22.0f, 0.0f, -10.0f};
 inline constexpr engine::vec3 kShelfAt[] = {{12.0f, 0.0f, 3.0f}, {22.0f, 0.0f, 3.0f}, {32.0f, 0.0f, 3.0f}};
 inline constexpr engine::vec3 kShelfStand{0.0f, 0.0f, -2.0f};  // from a shelf: the middle of its volume
 inline constexpr engine::vec3 kEntries[] = {{2.0f, 0.0f, -17.0f}, {42.0f, 0.0f, -17.0f}};
-inline constexpr engine::vec3 kPlayerAt{22.0f, 0.0f, -14.0f};
-inline constexpr engine::vec3 kStartMoneyAt{16.0f, 0.0f, -14.0f};
+inline constexpr engine::vec3 kPlayerAt{18.0f, 0.0f, -15.0f};
+inline constexpr engine::vec3 kStartMoneyAt{13.0f, 0.0f, -15.0f};
 inline constexpr int kCustomers = 4;
 inline constexpr float kGoodsOnOffer = 3.0f;
 }  // namespace sale_level

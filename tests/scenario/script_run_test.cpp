@@ -101,5 +101,26 @@ TEST_F(ScriptRunTest, WalkChainLeavesTheShelfHoldingYarnInItsDisplayedLook) {
   EXPECT_EQ(shelved, (*putDown)["count"].get<int>());
 }
 
+TEST_F(ScriptRunTest, LevelFlagLoadsTheNamedTemplateAndRefusesAnUnknownOne) {
+  app::Options options;
+  options.headless = true;
+  options.dataDir = data.path().string();
+  options.dumpFile = (data.path() / "dump.json").string();
+  options.frames = 120;
+  options.level = "SaleTestLevel";
+  ASSERT_EQ(app::RunHeadless(options, {}), 0);
+  std::ifstream in(options.dumpFile);
+  const Json dump = Json::parse(in);
+  EXPECT_NE(FindObject(dump["objects"], "SaleTestLevel"), nullptr);
+  EXPECT_EQ(FindObject(dump["objects"], "Level1"), nullptr);
+  const Json* spawner = FindObject(dump["objects"], "AllCustomer");
+  ASSERT_NE(spawner, nullptr);
+  EXPECT_GT((*FindComponent(*spawner, "AllCustomer"))["cusNum"].get<int>(), 0) << "customers come in two seconds";
+
+  game::ResetAllStatics();
+  options.level = "NoSuchLevel";
+  EXPECT_EQ(app::RunHeadless(options, {}), 1);
+}
+
 }  // namespace
 }  // namespace scenario
