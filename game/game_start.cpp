@@ -11,6 +11,7 @@
 #include "game/core/m_main.h"
 #include "game/core/prefeb_need.h"
 #include "game/core/process.h"
+#include "game/core/sound_manager.h"
 #include "game/core/ui_manager.h"
 #include "game/core/vibrator_manager.h"
 #include "game/money/money_trigger.h"
@@ -28,6 +29,7 @@ void ResetAllStatics() {
   M_Main::ResetStatics();
   UI_Manager::ResetStatics();
   VibratorManager::ResetStatics();
+  SoundManager::ResetStatics();
   PrefebNeed::ResetStatics();
   Process::ResetStatics();
   M_Coin::ResetStatics();
@@ -55,6 +57,7 @@ engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
   world.SetService(std::make_unique<engine::DataPaths>(*paths));
   world.SetAnalytics(std::make_unique<engine::LocalAnalytics>((paths->Root() / "analytics.jsonl").string()));
 
+  SoundManager::Init(world);
   RegisterContentTemplates(world);
   if (!setup.levelTemplate.empty()) {
     if (!world.templates().Has(setup.levelTemplate)) {

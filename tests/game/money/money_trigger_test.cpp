@@ -252,6 +252,16 @@ TEST_F(MoneyTriggerTest, AnEmptyPileGivesNothingAndNeverCountsBelowZero) {
   EXPECT_EQ(Process::normalData->deskCoin[0], 0);
 }
 
+TEST_F(MoneyTriggerTest, PileWithoutASavedEntryStillTakesPaymentsAndSaysSo) {
+  MoneyTrigger& pile = MakeDesk(2);
+  StepSeconds(MoneyTrigger::kShowMoneyDelay + 0.1f);
+  EXPECT_EQ(world.log().Count("desk number 2 has no saved count"), 1u);
+  pile.InsMoney(4, pile.transform());
+  EXPECT_EQ(pile.onTable, 4);
+  EXPECT_EQ(pile.shownCount(), 4);
+  EXPECT_EQ(Process::normalData->deskCoin, (std::vector<int>{0, 0}));
+}
+
 // Mend: the save repair takes only absurd counts as damage; play can leave thousands on a desk.
 TEST_F(MoneyTriggerTest, SaveRepairKeepsLargePilesAndBoundsAbsurdOnes) {
   struct Case {
