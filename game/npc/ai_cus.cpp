@@ -58,10 +58,14 @@ int AICus::goodsWanted() const {
   return total;
 }
 
-engine::GameObject* AICus::Outfit(int index) const {
+engine::Transform* AICus::Model() const {
   engine::Transform* outer = transform().GetChild(kModelChild);
   engine::Transform* inner = outer ? outer->GetChild(kModelInner) : nullptr;
-  engine::Transform* model = inner ? inner->GetChild(kModelNode) : nullptr;
+  return inner ? inner->GetChild(kModelNode) : nullptr;
+}
+
+engine::GameObject* AICus::Outfit(int index) const {
+  engine::Transform* model = Model();
   engine::Transform* outfits = model ? model->GetChild(kOutfitsChild) : nullptr;
   engine::Transform* outfit = outfits ? outfits->GetChild(index) : nullptr;
   return outfit ? &outfit->gameObject() : nullptr;
@@ -214,9 +218,7 @@ void AICus::ChangeClothes(const ItemControl& good) {
   const OutfitChange change = OutfitFor(good.type);
   if (engine::GameObject* outfit = Outfit(change.outfit)) outfit->SetActive(true);
   if (!change.clothesMaterial || !PrefebNeed::yfmat) return;
-  engine::Transform* outer = transform().GetChild(kModelChild);
-  engine::Transform* inner = outer ? outer->GetChild(kModelInner) : nullptr;
-  engine::Transform* model = inner ? inner->GetChild(kModelNode) : nullptr;
+  engine::Transform* model = Model();
   engine::Transform* body = model ? model->GetChild(kBodyChild) : nullptr;
   auto* renderer = body ? body->gameObject().GetComponent<engine::MeshRenderer>() : nullptr;
   if (renderer) renderer->SetMaterials({renderer->sharedMaterial(), PrefebNeed::yfmat});

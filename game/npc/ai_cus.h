@@ -85,6 +85,7 @@ class AICus final : public AINormal {
   void AfterTake(int shelf);
   void ChangeClothes(const ItemControl& good);
   void ShowNeed(int shelf);
+  engine::Transform* Model() const;
   engine::GameObject* Outfit(int index) const;
   // Checkout phase.
   void HeadForCheckout();

@@ -140,15 +140,15 @@ void CashierDesk::ClearCounter() {
   }
 }
 
-bool CashierDesk::SendBag(AICus& customer, int b) {
+void CashierDesk::SendBag(AICus& customer, int b) {
   engine::Transform* packing = transform().GetChild(kPackingChild);
   engine::Transform* point = packing ? packing->GetChild(b) : nullptr;
   if (point) point->gameObject().SetActive(false);
   engine::Transform* side = (b % 2 == 0 ? customer.leftBag : customer.rightBag).get();
   engine::Transform* slot = side ? side->GetChild(b / 2) : nullptr;
-  if (!slot) return false;  // more bags than the customer's template holds
+  if (!slot) return;  // more bags than the customer's template holds
   engine::GameObject* bag = world().Instantiate(bagPF);
-  if (!bag) return false;
+  if (!bag) return;
   engine::Transform& flying = bag->transform();
   flying.SetLocalScale(engine::vec3(kBagScale));
   flying.SetPosition(point ? point->position() : transform().position());
@@ -162,7 +162,6 @@ bool CashierDesk::SendBag(AICus& customer, int b) {
     if (engine::GameObject* landed = bagRef.get()) landed->world().Destroy(landed);
     if (engine::Transform* held = slotRef.get()) held->gameObject().SetActive(true);
   });
-  return true;
 }
 
 MoneyTrigger* CashierDesk::Pile() const {

@@ -82,9 +82,9 @@ class CashierDesk final : public engine::Component {
   // Moves one good from its hand slot onto the counter, as the `itemNum`-th on it.
   void FlyToCounter(engine::Transform& good, int itemNum);
   void ClearCounter();
-  // Bag `b` from its packing point to its slot on the customer; false when the customer has no
-  // such slot.
-  bool SendBag(AICus& customer, int b);
+  // Bag `b` from its packing point to its slot on the customer; none when the customer's template
+  // has no such slot.
+  void SendBag(AICus& customer, int b);
   void Pay(int money, const engine::Transform& from);
   // The customer being served is gone: what was counted is paid and the desk is free again.
   void Abandon(const engine::Ref<AICus>& customer, int money, bool paid);

@@ -242,6 +242,22 @@ TEST_F(SaleRoadTest, ACustomerShopsPaysAndWalksOutThroughTheLevel) {
   EXPECT_FALSE(game::AllCustomer::specilCus);
 }
 
+TEST_F(SaleRoadTest, ADoneCustomerGoesToTheNearerDesk) {
+  // Shelf 0 stands at x = -8: desk 1 on the left is nearer than desk 0 on the right.
+  engine::GameObject* left = world.Instantiate(game::kCashierDeskTemplates[1], &level->transform());
+  left->transform().SetLocalPosition(vec3(-22.0f, 0.0f, -10.0f));
+  StepSteps(1);
+  ASSERT_TRUE(CashierDesk::cashierDesk[1]);
+  AICus& c = SpawnCustomer();
+  StepSteps(1);
+  Stock(0, ItemType::i11, c.goodsWanted());
+  ASSERT_TRUE(StepUntil([&] { return c.shelvesToVisit().empty(); }));
+  EXPECT_EQ(c.chosenDesk(), 1);
+  EXPECT_EQ(c.tarPos, game::AIAllPos::aipos->cashierDesk[1]);
+  ASSERT_TRUE(StepUntil([&] { return CashierDesk::cashierDesk[1]->nowCus.get() == &c; }));
+  EXPECT_FALSE(desk->nowCus);
+}
+
 TEST_F(SaleRoadTest, WithNoDeskBuiltADoneCustomerWaitsAtTheStand) {
   world.Destroy(&desk->gameObject());
   AICus& c = SpawnCustomer();
