@@ -11,8 +11,8 @@ class Templates;
 namespace game {
 
 // A level to play the road of one sale in: three production lines feeding three shelves, cashier
-// desk 0 with its money pile, start money beside the player, customers coming in from two doors, and a record that lets
-// four of them in at a time, wanting goods from all three shelves.
+// desk 0 with its money pile, start money beside the player, customers coming in at two doors,
+// and a record that lets four of them in at a time, wanting yarn (one special customer also silk).
 inline constexpr std::string_view kSaleTestLevel = "SaleTestLevel";
 
 // Where things stand, in world space (the level sits at the origin). The desk's customer stand is
@@ -27,7 +27,7 @@ inline constexpr engine::vec3 kEntries[] = {{2.0f, 0.0f, -17.0f}, {42.0f, 0.0f, 
 inline constexpr engine::vec3 kPlayerAt{18.0f, 0.0f, -15.0f};
 inline constexpr engine::vec3 kStartMoneyAt{13.0f, 0.0f, -15.0f};
 inline constexpr int kCustomers = 4;
-inline constexpr float kGoodsOnOffer = 3.0f;
+inline constexpr float kGoodsOnOffer = 1.5f;
 }  // namespace sale_level
 
 // Needs the production, customer and cashier desk templates registered.
