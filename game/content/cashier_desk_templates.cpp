@@ -11,7 +11,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/content/money_templates.h"
 #include "game/content/template_parts.h"
-#include "game/money/money_trigger.h"
 #include "game/npc/ai_cashier.h"
 #include "game/npc/cashier_desk.h"
 #include "game/player/player_pose.h"
@@ -49,8 +48,9 @@ void BuildCounter(World& world, Transform& desk) {
   AddPart(world, model->transform(), "Screen", MeshKind::Box, vec3(-1.0f, 1.62f, -0.2f), vec3(0.5f, 0.22f, 0.05f),
           kScreen);
   // The player walks round it and so do the customers.
-  model->AddComponent<engine::BoxCollider>()->size = kCounterSize;
-  model->GetComponent<engine::BoxCollider>()->center = vec3(0.0f, kCounterSize.y * 0.5f, 0.0f);
+  auto* solid = model->AddComponent<engine::BoxCollider>();
+  solid->size = kCounterSize;
+  solid->center = vec3(0.0f, kCounterSize.y * 0.5f, 0.0f);
   auto* obstacle = model->AddComponent<engine::NavObstacle>();
   obstacle->size = kCounterSize;
   obstacle->center = vec3(0.0f, kCounterSize.y * 0.5f, 0.0f);
@@ -69,8 +69,8 @@ engine::GameObject* BuildDesk(World& world, int number) {
   Transform& root = desk->transform();
   BuildCounter(world, root);
 
-  // Child 1: the money pile, child 2 its slot markers.
-  AddMoneyPile(world, root, desk_layout::kPileAt).num = number;
+  // Child 1: the money pile, child 2 its slot markers; the desk gives the pile its number.
+  AddMoneyPile(world, root, desk_layout::kPileAt);
 
   // Child 3: where the bags are packed, on the counter top; each shows only for the moment its bag appears.
   Transform& packing = AddChild(world, root, "PackingPoints", vec3(0.0f, kCounterTop, 0.0f));
