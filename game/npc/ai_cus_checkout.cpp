@@ -13,8 +13,8 @@
 namespace game {
 
 void AICus::HeadForCheckout() {
-  const CashierDesk* desk0 = CashierDesk::cashierDesk[0].get();
-  const CashierDesk* desk1 = CashierDesk::cashierDesk[1].get();
+  const CashierDesk* desk0 = CashierDesk::InPlay(0);
+  const CashierDesk* desk1 = CashierDesk::InPlay(1);
   const engine::vec3 here = transform().position();
   cashierNum = 0;
   // A tie keeps desk 0; with only desk 1 built there is no choice.
@@ -46,7 +46,7 @@ void AICus::ArrivedInCheckout() {
     }
     return;
   }
-  if (CashierDesk* desk = CashierDesk::cashierDesk[static_cast<std::size_t>(cashierNum)].get()) desk->GetRequest(*this);
+  if (CashierDesk* desk = CashierDesk::InPlay(cashierNum)) desk->GetRequest(*this);
   if (agent) agent->stoppingDistance = kCheckoutRange;
   checkRange = kCheckoutRange;
 }

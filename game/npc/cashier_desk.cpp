@@ -18,6 +18,12 @@ void CashierDesk::ResetStatics() {
   for (auto& desk : cashierDesk) desk.Reset();
 }
 
+CashierDesk* CashierDesk::InPlay(int n) {
+  if (n < 0 || n >= kDeskCount) return nullptr;
+  CashierDesk* desk = cashierDesk[static_cast<std::size_t>(n)].get();
+  return desk && desk->gameObject().activeInHierarchy() ? desk : nullptr;
+}
+
 void CashierDesk::Awake() {
   if (num < 0 || num >= kDeskCount) {
     world().log().Warning("CashierDesk: '" + gameObject().name() + "' has desk number " + std::to_string(num) +

@@ -54,6 +54,8 @@ class CashierDesk final : public engine::Component {
   int num = 0;
 
   static void ResetStatics();
+  // Desk `n` when it is built and in play: a level being replaced hides its desks before they go.
+  static CashierDesk* InPlay(int n);
 
   // A customer at the stand position asks to be served; taken only while the desk is free.
   void GetRequest(AICus& newCus);

@@ -258,6 +258,19 @@ TEST_F(SaleRoadTest, ADoneCustomerGoesToTheNearerDesk) {
   EXPECT_FALSE(desk->nowCus);
 }
 
+TEST_F(SaleRoadTest, AHiddenDeskIsPassedOver) {
+  // Desk 0 belongs to a level on its way out; desk 1, far away, is the one in play.
+  engine::GameObject* far = world.Instantiate(game::kCashierDeskTemplates[1], &level->transform());
+  far->transform().SetLocalPosition(vec3(30.0f, 0.0f, 30.0f));
+  desk->gameObject().SetActive(false);
+  StepSteps(1);
+  AICus& c = SpawnCustomer();
+  StepSteps(1);
+  Stock(0, ItemType::i11, c.goodsWanted());
+  ASSERT_TRUE(StepUntil([&] { return c.shelvesToVisit().empty(); }));
+  EXPECT_EQ(c.chosenDesk(), 1);
+}
+
 TEST_F(SaleRoadTest, WithNoDeskBuiltADoneCustomerWaitsAtTheStand) {
   world.Destroy(&desk->gameObject());
   AICus& c = SpawnCustomer();
