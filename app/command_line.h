@@ -14,7 +14,8 @@ struct Options {
   std::string scriptFile;
   std::string dumpFile;
   std::string screenshotFile;
-  std::string level;  // a level template to load in place of the stored level number
+  std::string levelName;  // the level templates' prefix; empty for the game's own
+  std::string level;      // a level template to load in place of the stored level number
   bool help = false;
 };
 

@@ -12,12 +12,12 @@ namespace app {
 
 Session::Session(const Options& options) : options_(options), world_(std::make_unique<engine::World>()) {}
 
-Session::~Session() {
-  Quit();
-}
+Session::~Session() { Quit(); }
 
 bool Session::Start() {
-  engine::GameObject* root = game::StartGame(*world_, game::GameSetup{options_.dataDir, options_.level});
+  engine::GameObject* root = game::StartGame(
+      *world_,
+      game::GameSetup{.dataDir = options_.dataDir, .levelName = options_.levelName, .levelTemplate = options_.level});
   if (world_->log().Contains("No data folder")) return false;
   if (!root && !options_.level.empty()) {
     std::cerr << "threadline: there is no level template '" << options_.level << "'\n";

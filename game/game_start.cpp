@@ -6,6 +6,7 @@
 #include "engine/store/data_paths.h"
 #include "engine/store/key_value_store.h"
 #include "game/content/content_templates.h"
+#include "game/content/game_template.h"
 #include "game/core/m_coin.h"
 #include "game/core/m_level.h"
 #include "game/core/m_main.h"
@@ -16,11 +17,14 @@
 #include "game/core/vibrator_manager.h"
 #include "game/money/money_trigger.h"
 #include "game/npc/ai_all_pos.h"
+#include "game/npc/ai_level_control.h"
 #include "game/npc/all_customer.h"
 #include "game/npc/cashier_desk.h"
 #include "game/player/camera_back.h"
 #include "game/player/player_move.h"
 #include "game/player/ui_control.h"
+#include "game/unlock/all_trigger.h"
+#include "game/unlock/new_trigger.h"
 
 namespace game {
 
@@ -41,6 +45,9 @@ void ResetAllStatics() {
   AllCustomer::ResetStatics();
   CashierDesk::ResetStatics();
   MoneyTrigger::ResetStatics();
+  AILevelControl::ResetStatics();
+  AllTrigger::ResetStatics();
+  NewTrigger::ResetStatics();
 }
 
 engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
@@ -59,6 +66,7 @@ engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
 
   SoundManager::Init(world);
   RegisterContentTemplates(world);
+  if (!setup.levelName.empty()) RegisterGameTemplate(world, setup.levelName);
   if (!setup.levelTemplate.empty()) {
     if (!world.templates().Has(setup.levelTemplate)) {
       world.log().Error("No level template '" + setup.levelTemplate + "'");

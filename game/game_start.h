@@ -12,6 +12,7 @@ namespace game {
 // Everything the game needs from the app before its first frame.
 struct GameSetup {
   std::string dataDir;        // <data>: the store lives here, the save record under persistent/
+  std::string levelName;      // the prefix of the level templates to load; empty: the game's own ("Level")
   std::string levelTemplate;  // when set, this level template is loaded in place of the stored number
 };
 

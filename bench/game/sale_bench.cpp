@@ -62,7 +62,7 @@ void BM_SaleLevelSixCustomersOneCashier(benchmark::State& state) {
   {
     engine::World world;
     world.log().SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);
-    const game::GameSetup setup{data.path(), std::string(game::kSaleTestLevel)};
+    const game::GameSetup setup{.dataDir = data.path(), .levelTemplate = std::string(game::kSaleTestLevel)};
     if (data.path().empty() || !game::StartGame(world, setup) || !game::M_Main::level) {
       state.SkipWithError("the game did not start");
       return;

@@ -2,7 +2,6 @@
 
 #include "engine/core/world.h"
 #include "game/content/asset_templates.h"
-#include "game/content/cashier_desk_templates.h"
 #include "game/content/customer_templates.h"
 #include "game/content/game_template.h"
 #include "game/content/hud_template.h"
@@ -11,6 +10,7 @@
 #include "game/content/player_template.h"
 #include "game/content/production_test_level.h"
 #include "game/content/sale_test_level.h"
+#include "game/content/unlock_test_level.h"
 
 namespace game {
 
@@ -20,8 +20,8 @@ void RegisterContentTemplates(engine::World& world) {
   RegisterPlayerTemplate(world.templates());
   RegisterProductionTemplates(world.templates());
   RegisterCustomerTemplates(world.templates());
-  RegisterCashierDeskTemplates(world.templates());
   RegisterSaleTestLevel(world.templates());
+  RegisterUnlockTemplates(world.templates());
   RegisterHudTemplate(world);
   RegisterLevelTemplates(world);
   RegisterGameTemplate(world);

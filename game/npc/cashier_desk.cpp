@@ -9,6 +9,7 @@
 #include "game/money/money_trigger.h"
 #include "game/npc/ai_cus.h"
 #include "game/production/item_control.h"
+#include "game/unlock/all_trigger.h"
 
 namespace game {
 
@@ -33,6 +34,8 @@ void CashierDesk::Awake() {
   cashierDesk[static_cast<std::size_t>(num)] = this;
   // Before the pile starts, so that it saves its count under this desk's number.
   if (MoneyTrigger* pile = Pile()) pile->num = num;
+  // The builder tells every desk which desk's cashier was hired, also one hired before this desk was built.
+  AllTrigger::AddCashierDesk(*this, num, [this](int onNum) { WorkOn(onNum); });
   const engine::Transform* packing = transform().GetChild(kPackingChild);
   if (!Counter() || !packing || packing->childCount() < kMinPackingPoints) {
     world().log().Warning("CashierDesk: '" + gameObject().name() + "' lacks its counter or packing points");

@@ -23,7 +23,7 @@ ScenarioTest::ScenarioTest() : ScenarioTest(std::string()) {}
 
 ScenarioTest::ScenarioTest(const std::string& levelTemplate) : world(std::make_unique<engine::World>()) {
   world->log().SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);
-  if (!game::StartGame(*world, game::GameSetup{data.path().string(), levelTemplate})) {
+  if (!game::StartGame(*world, game::GameSetup{.dataDir = data.path().string(), .levelTemplate = levelTemplate})) {
     ADD_FAILURE() << "the game did not start";
     return;
   }

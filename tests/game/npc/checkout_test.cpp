@@ -17,6 +17,7 @@
 #include "game/npc/all_customer.h"
 #include "game/npc/cashier_desk.h"
 #include "game/production/item_control.h"
+#include "game/unlock/all_trigger.h"
 #include "tests/game/npc/sale_fixture.h"
 
 namespace {
@@ -165,6 +166,14 @@ TEST_F(CheckoutTest, AHiredCashierServesItsOwnDeskAlone) {
   AICus& next = Shopper({ItemType::i12});
   ASSERT_TRUE(StepUntil([&] { return next.leaving(); }));
   EXPECT_EQ(Pile().onTable, 2 + 3);
+}
+
+TEST_F(CheckoutTest, TheBuildersCashierAnnouncementReachesTheDesk) {
+  game::AllTrigger::aiOpen.Invoke(1);
+  EXPECT_FALSE(desk->hired());
+  game::AllTrigger::aiOpen.Invoke(0);
+  EXPECT_TRUE(desk->hired());
+  EXPECT_TRUE(desk->checkingOut());
 }
 
 TEST_F(CheckoutTest, ACustomerDestroyedMidCheckoutPaysWhatWasCountedAndTheDeskServesTheNext) {
