@@ -42,14 +42,20 @@ void AllCustomer::Update() {
 void AllCustomer::Spawn() {
   engine::Transform* container = transform().GetChild(kContainerChild);
   if (!container || cusPFs.empty()) {
-    if (!missingTemplatesLogged_) {
+    if (!faultLogged_) {
       world().log().Warning("AllCustomer: '" + gameObject().name() + "' has no customer container or templates");
     }
-    missingTemplatesLogged_ = true;
+    faultLogged_ = true;
     return;
   }
   const std::string& name =
       cusPFs[static_cast<std::size_t>(world().random().Range(0, static_cast<int>(cusPFs.size())))];
+  // A missing template is told once, not in every frame the shop stays below its count.
+  if (!world().templates().Has(name)) {
+    if (!faultLogged_) world().log().Warning("AllCustomer: no customer template '" + name + "'");
+    faultLogged_ = true;
+    return;
+  }
   engine::GameObject* customer = world().Instantiate(name, container);
   if (!customer) return;
   ++historyNum;

@@ -45,7 +45,7 @@ class AllCustomer final : public engine::Component {
 
   int interval = 0;
   int maxInterval = 40;
-  bool missingTemplatesLogged_ = false;
+  bool faultLogged_ = false;  // a missing container or template is told once
 };
 
 }  // namespace game

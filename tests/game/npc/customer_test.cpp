@@ -260,4 +260,13 @@ TEST_F(CustomerTest, SpawnerWaitsFortyFramesThenSpawnsOneAFrame) {
   EXPECT_EQ(frames, 42);
 }
 
+TEST_F(CustomerTest, AMissingCustomerTemplateIsToldOnceAndSpawnsNothing) {
+  BuildShop({ItemType::i11});
+  spawner->cusPFs = {"NoSuchCustomer"};
+  game::Process::normalData->cusNum = 2;
+  StepSteps(100);
+  EXPECT_EQ(spawner->cusNum(), 0);
+  EXPECT_EQ(world.log().Count("no customer template 'NoSuchCustomer'"), 1u);
+}
+
 }  // namespace
