@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/stop_signal.h"
 #include "engine/core/world.h"
 
 namespace app {
@@ -14,7 +15,7 @@ ScriptPlayer::ScriptPlayer(Session& session, long limit, std::function<bool()> f
     : session_(session), limit_(limit), frame_(std::move(frame)) {}
 
 bool ScriptPlayer::BudgetLeft() const {
-  return open_ && (limit_ < 0 || ran_ < limit_) && !session_.world().quitRequested();
+  return open_ && (limit_ < 0 || ran_ < limit_) && !session_.world().quitRequested() && StopSignal::Received() == 0;
 }
 
 void ScriptPlayer::Frame() {

@@ -138,8 +138,9 @@ TEST_F(StoreKeyValue, UnusableFileStartsEmptyAndIsKeptAside) {
     KeyValueStore store(caseFile, caseLog);
     EXPECT_FALSE(store.Load());
     EXPECT_FALSE(store.HasKey("Coin"));
-    EXPECT_EQ(caseFolder.Names(), std::set<std::string>{"prefs.json.bad"});
+    EXPECT_EQ(caseFolder.Names(), (std::set<std::string>{"prefs.json.bad", "prefs.json.bad.2"}));
     EXPECT_EQ(ReadBytes(caseFolder / "prefs.json.bad"), c.bytes);
+    EXPECT_EQ(ReadBytes(caseFolder / "prefs.json.bad.2"), "an older bad file");
     ASSERT_EQ(caseLog.Lines().size(), 1u);
     EXPECT_EQ(caseLog.Lines()[0].level, LogLevel::Warning);
     EXPECT_NE(caseLog.Lines()[0].text.find(caseFile.string()), std::string::npos) << caseLog.Lines()[0].text;
