@@ -35,12 +35,16 @@ std::filesystem::path PendingFile(const std::filesystem::path& store) {
   return pending;
 }
 
+std::string PendingText(std::string_view storeText, std::string_view recordText) {
+  std::string text = std::string(kHeader) + Digest(recordText) + "\n";
+  text += storeText;
+  return text;
+}
+
 bool CommitPair(const std::filesystem::path& store, std::string_view storeText, const std::filesystem::path& record,
                 std::string_view recordText, std::string* error) {
   const std::filesystem::path pending = PendingFile(store);
-  std::string pendingText = std::string(kHeader) + Digest(recordText) + "\n";
-  pendingText += storeText;
-  if (!WriteFileAtomic(pending, pendingText, error)) return false;
+  if (!WriteFileAtomic(pending, PendingText(storeText, recordText), error)) return false;
   if (!WriteFileAtomic(record, recordText, error)) {
     RemoveFileDurably(pending);
     return false;

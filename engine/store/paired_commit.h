@@ -17,6 +17,8 @@
 namespace engine {
 
 std::filesystem::path PendingFile(const std::filesystem::path& store);
+// What step 1 writes to the pending file.
+std::string PendingText(std::string_view storeText, std::string_view recordText);
 
 // Writes both files in the order above. On failure says which step failed; a failure before the
 // commit point leaves both files as they were and removes the pending file.
