@@ -9,6 +9,8 @@ namespace app {
 // The longest span a run or a script wait may ask for: about eleven and a half days of game time,
 // sixty million frames, far inside a frame counter.
 constexpr double kMaxSeconds = 1e6;
+// Headless and scripted runs step the game at this fixed rate.
+constexpr float kScriptedFrameSeconds = 1.0f / 60.0f;
 // Scripted pointer positions are pixels; anything beyond this is a typo, not a screen.
 constexpr float kMaxPixels = 1e6f;
 
@@ -39,6 +41,11 @@ inline bool ParsePixel(std::string_view text, float& out) {
   if (!ParseNumber(text, value) || std::fabs(value) > kMaxPixels) return false;
   out = value;
   return true;
+}
+
+// Frames for a span of game time (0 to kMaxSeconds) at the scripted frame rate.
+inline long FramesFor(double seconds) {
+  return static_cast<long>(std::ceil(seconds / kScriptedFrameSeconds - 1e-6));
 }
 
 }  // namespace app

@@ -17,7 +17,8 @@ std::optional<Key> KeyFromName(std::string_view name) {
     return static_cast<Key>(static_cast<int>(Key::Num0) + (n[0] - '0'));
   }
   // At most two digits: "f99999999999" is simply no key, not a number to convert.
-  if ((n.size() == 2 || n.size() == 3) && n[0] == 'f' && std::all_of(n.begin() + 1, n.end(), ::isdigit)) {
+  if ((n.size() == 2 || n.size() == 3) && n[0] == 'f' &&
+      std::all_of(n.begin() + 1, n.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     int f = 0;
     std::from_chars(n.data() + 1, n.data() + n.size(), f);
     if (f >= 1 && f <= 12) return static_cast<Key>(static_cast<int>(Key::F1) + f - 1);
