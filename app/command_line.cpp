@@ -9,7 +9,7 @@ using engine::Printable;
 
 const char* Usage() {
   return "usage: threadline [--headless] [--data-dir DIR] [--frames N | --seconds S] [--script FILE]\n"
-         "                  [--dump FILE] [--screenshot FILE]\n"
+         "                  [--dump FILE] [--screenshot FILE] [--level-name PREFIX]\n"
          "exit codes: 0 done; 1 the game could not start or write the dump or screenshot; 2 bad command\n"
          "            line or script; 3 the last save of the run did not reach the disk\n";
 }
@@ -44,6 +44,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.dumpFile)) return result;
     } else if (a == "--screenshot") {
       if (!value(o.screenshotFile)) return result;
+    } else if (a == "--level-name") {
+      if (!value(o.levelName)) return result;
     } else if (a == "--frames") {
       if (!value(v)) return result;
       long n = 0;

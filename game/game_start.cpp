@@ -8,18 +8,24 @@
 #include "engine/store/data_paths.h"
 #include "engine/store/key_value_store.h"
 #include "game/content/content_templates.h"
+#include "game/content/game_template.h"
 #include "game/core/m_coin.h"
 #include "game/core/m_level.h"
 #include "game/core/m_main.h"
 #include "game/core/prefeb_need.h"
 #include "game/core/process.h"
+#include "game/core/sound_manager.h"
 #include "game/core/store_repair.h"
 #include "game/core/ui_manager.h"
 #include "game/core/vibrator_manager.h"
+#include "game/money/money_trigger.h"
+#include "game/npc/ai_all_pos.h"
+#include "game/npc/ai_level_control.h"
 #include "game/player/camera_back.h"
 #include "game/player/player_move.h"
 #include "game/player/ui_control.h"
-#include "game/production/shelf_registry.h"
+#include "game/unlock/all_trigger.h"
+#include "game/unlock/new_trigger.h"
 
 namespace game {
 
@@ -28,6 +34,7 @@ void ResetAllStatics() {
   M_Main::ResetStatics();
   UI_Manager::ResetStatics();
   VibratorManager::ResetStatics();
+  SoundManager::ResetStatics();
   PrefebNeed::ResetStatics();
   Process::ResetStatics();
   M_Coin::ResetStatics();
@@ -35,7 +42,11 @@ void ResetAllStatics() {
   UI_Control::ResetStatics();
   PlayerMove::ResetStatics();
   CameraBack::ResetStatics();
-  ShelfRegistry::ResetStatics();
+  AIAllPos::ResetStatics();
+  MoneyTrigger::ResetStatics();
+  AILevelControl::ResetStatics();
+  AllTrigger::ResetStatics();
+  NewTrigger::ResetStatics();
 }
 
 engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
@@ -61,7 +72,9 @@ engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
   }
   world.SetAnalytics(std::make_unique<engine::LocalAnalytics>((paths->Root() / "analytics.jsonl").string()));
 
+  SoundManager::Init(world);
   RegisterContentTemplates(world);
+  if (!setup.levelName.empty()) RegisterGameTemplate(world, setup.levelName);
   engine::GameObject* root = world.Instantiate(kGameTemplate);
   if (!root) world.log().Error("The start-up template '" + std::string(kGameTemplate) + "' could not be built");
   return root;

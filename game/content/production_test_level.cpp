@@ -5,14 +5,15 @@
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/content/item_template.h"
+#include "game/content/level_parts.h"
 #include "game/content/maker_desk_templates.h"
 #include "game/content/player_template.h"
 #include "game/content/shelf_template.h"
 #include "game/content/spawner_templates.h"
 #include "game/content/template_parts.h"
 #include "game/core/process.h"
+#include "game/npc/ai_all_pos.h"
 #include "game/production/player_hand.h"
-#include "game/production/shelf_registry.h"
 #include "game/production/trash.h"
 
 namespace game {
@@ -25,9 +26,6 @@ using engine::World;
 
 namespace {
 
-constexpr vec4 kFloor{0.78f, 0.74f, 0.66f, 1.0f};
-constexpr vec4 kWall{0.62f, 0.56f, 0.5f, 1.0f};
-constexpr float kFloorThickness = 0.2f;
 constexpr vec4 kBinGrey{0.4f, 0.42f, 0.45f, 1.0f};
 constexpr vec4 kBinLid{0.3f, 0.32f, 0.35f, 1.0f};
 constexpr vec4 kWarning{0.95f, 0.3f, 0.25f, 1.0f};
@@ -76,37 +74,22 @@ engine::GameObject* Place(World& world, std::string_view templateName, Transform
   return object;
 }
 
-// The floor and the four walls around it: solid boxes the player's move is resolved against.
-void BuildGround(World& world, Transform& level) {
-  using namespace test_level;
-  engine::GameObject* floor = world.CreateObject("Floor", &level);
-  floor->transform().SetLocalPosition(kFloorCentre);
-  floor->transform().SetLocalScale(vec3(kFloorSize.x, 1.0f, kFloorSize.y));
-  floor->AddComponent<engine::MeshRenderer>(MeshKind::Plane, kFloor);
-  auto* ground = floor->AddComponent<engine::BoxCollider>();
-  ground->size = vec3(1.0f, kFloorThickness, 1.0f);
-  ground->center = vec3(0.0f, -kFloorThickness * 0.5f, 0.0f);
+// A station built here rather than by template name, for the numbers of its worker points.
+void PlaceBuilt(engine::GameObject* station, Transform& level, vec3 at) {
+  if (!station) return;
+  station->transform().SetParent(&level, false);
+  station->transform().SetLocalPosition(at);
+}
 
-  const float halfX = kFloorSize.x * 0.5f + kWallThickness * 0.5f;
-  const float halfZ = kFloorSize.y * 0.5f + kWallThickness * 0.5f;
-  const float longX = kFloorSize.x + 2.0f * kWallThickness;
-  struct WallSpec {
-    const char* name;
-    vec3 offset;
-    vec3 size;
-  };
-  const WallSpec walls[] = {
-      {"WallNorth", vec3(0.0f, 0.0f, halfZ), vec3(longX, kWallHeight, kWallThickness)},
-      {"WallSouth", vec3(0.0f, 0.0f, -halfZ), vec3(longX, kWallHeight, kWallThickness)},
-      {"WallEast", vec3(halfX, 0.0f, 0.0f), vec3(kWallThickness, kWallHeight, kFloorSize.y)},
-      {"WallWest", vec3(-halfX, 0.0f, 0.0f), vec3(kWallThickness, kWallHeight, kFloorSize.y)},
-  };
-  for (const WallSpec& w : walls) {
-    engine::GameObject* wall = world.CreateObject(w.name, &level);
-    wall->transform().SetLocalPosition(kFloorCentre + w.offset + vec3(0.0f, kWallHeight * 0.5f, 0.0f));
-    wall->AddComponent<engine::MeshRenderer>(MeshKind::Box, kWall)->size = w.size;
-    wall->AddComponent<engine::BoxCollider>()->size = w.size;
-  }
+// The registry sized for this level: its one shelf place, every pick-up slot the workers read,
+// and the drop-off slots of the desk templates.
+void BuildRegistry(World& world, Transform& level) {
+  using namespace test_level;
+  auto* registry = world.CreateObject("AIAllPos", &level)->AddComponent<AIAllPos>();
+  registry->desks.resize(kShelfPlaces);
+  registry->itemDeskPos = {kYarnShelfStand};
+  registry->aiGet.resize(kPickUpSlots);
+  registry->aiPut.resize(kDropOffSlots);
 }
 
 }  // namespace
@@ -116,19 +99,17 @@ engine::GameObject* BuildProductionTestLevel(World& world, const std::string& na
   engine::GameObject* level = world.CreateObject(name);
   // The save component first: the record is loaded before any station below wakes up.
   level->AddComponent<Process>();
-  engine::GameObject* registry = world.CreateObject("AIAllPos", &level->transform());
-  registry->AddComponent<ShelfRegistry>()->desks.resize(kShelfPlaces);
-
   Transform& root = level->transform();
-  BuildGround(world, root);
+  BuildRegistry(world, root);
+  BuildGround(world, root, kFloorCentre, kFloorSize);
   engine::GameObject* sun = world.CreateObject("Sun", &root);
   sun->transform().SetLocalEulerAngles(vec3(50.0f, -30.0f, 0.0f));
   sun->AddComponent<engine::DirectionalLight>();
 
-  Place(world, kSheepSpawnerTemplate, root, kSheepAt);
-  Place(world, kSilkSpawnerTemplate, root, kSilkAt);
-  Place(world, kCottonSpawnerTemplate, root, kCottonAt);
-  Place(world, MakerDeskTemplateName(ItemType::i11), root, kYarnDeskAt);
+  PlaceBuilt(BuildSpawnerStation(world, ItemType::i10, kSheepPickUp), root, kSheepAt);
+  PlaceBuilt(BuildSpawnerStation(world, ItemType::i20, kSilkPickUp), root, kSilkAt);
+  PlaceBuilt(BuildSpawnerStation(world, ItemType::i30, kCottonPickUp), root, kCottonAt);
+  PlaceBuilt(BuildMakerDesk(world, ItemType::i11, kYarnDeskPoints), root, kYarnDeskAt);
   Place(world, ShelfTemplateName(ItemType::i11), root, kYarnShelfAt);
   Place(world, kTrashBinTemplate, root, kTrashBinAt);
 
