@@ -198,10 +198,17 @@ bool KeyValueStore::Load() {
   if (file_.empty()) return true;
   values_.clear();
   dirty_ = false;
+  // Both files' leftovers go first thing at start-up, before anything else can write.
   std::vector<std::string> stale = RemoveStaleTemporaries(file_);
+  std::string beside = file_.filename().string();
+  if (snapshot_) {
+    std::vector<std::string> recordStale = RemoveStaleTemporaries(record_);
+    stale.insert(stale.end(), recordStale.begin(), recordStale.end());
+    beside += " and " + record_.filename().string();
+  }
   if (!stale.empty()) {
-    log_.Info("key-value store: removed " + std::to_string(stale.size()) + " temporary file(s) an earlier run left beside " +
-              file_.filename().string());
+    log_.Info("key-value store: removed " + std::to_string(stale.size()) +
+              " temporary file(s) an earlier run left beside " + beside);
   }
   if (snapshot_) {
     std::string note;

@@ -12,7 +12,11 @@ kill the harness checks the files the next start will read:
     pair on disk is a state the game was in, and play only adds to progress;
   - a run that was not killed ended on its own with exit code 0, and its log has no error line.
 
+With --level-name UnlockLevel the rounds pay the first pad instead, and --episode N starts again
+from an empty data folder every N kills, so the payment and its unlock are killed over and over.
+
 Usage: kill_harness.py --game build/default/app/threadline [--kills 50] [--seed 1] [--work DIR]
+                       [--level-name UnlockLevel] [--episode 10]
 Exit code 0 when every check held, 1 otherwise; the last line sums up the run.
 """
 
@@ -55,11 +59,31 @@ seconds 1
 """
 
 
-def write_script(folder, rounds):
+# On the unlock test level (--level-name UnlockLevel): earns, walks onto the first pad, stands
+# still while it takes the coins and unlocks, and walks back.
+PAY_ROUND = """key c
+press 540 400
+frames 1
+move 540 700
+seconds 0.4
+release
+seconds 3
+press 540 400
+frames 1
+move 540 100
+seconds 0.4
+release
+pause
+frames 2
+resume
+"""
+
+
+def write_script(folder, round_text, rounds):
     path = os.path.join(folder, "earn_and_walk.txt")
     with open(path, "w") as out:
         out.write("frames 10\n")
-        out.write(ROUND * rounds)
+        out.write(round_text * rounds)
     return path
 
 
@@ -118,6 +142,8 @@ def main():
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--max-delay", type=float, default=2.0, help="latest kill, in seconds after the start")
     parser.add_argument("--work", default=None, help="folder for the data and logs (default: a new temporary one)")
+    parser.add_argument("--level-name", default=None, help="the level to play; UnlockLevel pays its first pad")
+    parser.add_argument("--episode", type=int, default=0, help="kills between fresh data folders (0: never)")
     args = parser.parse_args()
 
     seed = args.seed if args.seed is not None else int(time.time())
@@ -125,15 +151,14 @@ def main():
     work = args.work or tempfile.mkdtemp(prefix="threadline-kills-")
     os.makedirs(work, exist_ok=True)
     data = os.path.join(work, "data")
-    shutil.rmtree(data, ignore_errors=True)
-    os.makedirs(data)
     log_path = os.path.join(work, "game.log")
 
     # The record's defaults, as a first launch writes them, are what the prices are counted from.
     fresh = os.path.join(work, "fresh")
     shutil.rmtree(fresh, ignore_errors=True)
     os.makedirs(fresh)
-    if run_game(args.game, fresh, ["--frames", "1"], log_path).wait() != 0:
+    level = ["--level-name", args.level_name] if args.level_name else []
+    if run_game(args.game, fresh, level + ["--frames", "1"], log_path).wait() != 0:
         print("kill harness: the game does not start: see " + log_path)
         return 1
     defaults, error = load_json(os.path.join(fresh, RECORD))
@@ -141,7 +166,7 @@ def main():
         print("kill harness: " + error)
         return 1
 
-    script = write_script(work, rounds=60)
+    script = write_script(work, PAY_ROUND if args.level_name else ROUND, rounds=60)
     failures = []
     kills = completed = 0
     last_progress = 0
@@ -149,8 +174,16 @@ def main():
     left_before = set()
     written = False
     started = time.time()
+    episode_start = -1
     while kills < args.kills and len(failures) < 20:
-        game = run_game(args.game, data, ["--script", script], log_path)
+        if episode_start < 0 or (args.episode and kills - episode_start >= args.episode):
+            shutil.rmtree(data, ignore_errors=True)
+            os.makedirs(data)
+            episode_start = kills
+            last_progress = 0
+            left_before = set()
+            written = False
+        game = run_game(args.game, data, level + ["--script", script], log_path)
         delay = rng.uniform(0.0, args.max_delay)
         try:
             code = game.wait(timeout=delay)

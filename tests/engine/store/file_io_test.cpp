@@ -1,5 +1,7 @@
 #include "engine/store/file_io.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/engine/store/temp_folder.h"
@@ -61,6 +63,18 @@ TEST(StoreFileIo, ReadFailsForMissingFilesAndFolders) {
   WriteBytes(folder / "empty", "");
   EXPECT_TRUE(ReadTextFile(folder / "empty", out));
   EXPECT_TRUE(out.empty());
+
+  // An I/O error in the middle of a read: this regular file answers every read with EIO.
+  ReadResult ioError = ReadTextFile("/proc/self/mem", out);
+  EXPECT_EQ(ioError.status, ReadStatus::Failed);
+  EXPECT_NE(ioError.error.find("Input/output error"), std::string::npos) << ioError.error;
+  if (::geteuid() != 0) {  // permissions do not stop root
+    WriteBytes(folder / "locked", "{}");
+    std::filesystem::permissions(folder / "locked", std::filesystem::perms::none);
+    ReadResult denied = ReadTextFile(folder / "locked", out);
+    EXPECT_EQ(denied.status, ReadStatus::Failed);
+    EXPECT_NE(denied.error.find("Permission denied"), std::string::npos) << denied.error;
+  }
 }
 
 TEST(StoreFileIo, KeepAsideKeepsEachCopyUpToTheBound) {

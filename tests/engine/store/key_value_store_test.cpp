@@ -194,6 +194,7 @@ TEST_F(StoreKeyValue, TemporaryFilesOfAKilledSaveAreRemovedAtLoad) {
   WriteBytes(file, "{\"Coin\": 200}");
   WriteBytes(folder / ".prefs.json.Q1w2E3", "{\"Coin\": 2");
   WriteBytes(folder / ".prefs.json.pending.Q1w2E3", "threadline-pending x");
+  WriteBytes(folder / ".normal0.json.Z9y8X7", "{\"coin\": 1");  // the partner's, gone before any level loads
   WriteBytes(folder / "notes.txt", "not ours");
   KeyValueStore store(file, log);
   store.SetPartner(folder / "normal0.json", [] { return KeyValueStore::Snapshot{}; });
