@@ -1,17 +1,13 @@
 #include "app/command_line.h"
 
-#include <charconv>
+#include "app/numbers.h"
+#include "engine/platform/log.h"
 
 namespace app {
 
-namespace {
+using engine::Printable;
 
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
-}
+namespace {
 
 // "960x540": both sides whole and from 1 to 16384 pixels.
 bool ParseWindowSize(const std::string& text, int& width, int& height) {
@@ -26,7 +22,9 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
 
 const char* Usage() {
   return "usage: threadline [--headless] [--data-dir DIR] [--frames N | --seconds S] [--script FILE]\n"
-         "                  [--dump FILE] [--screenshot FILE] [--window WxH] [--level NAME]\n";
+         "                  [--dump FILE] [--screenshot FILE] [--window WxH] [--level NAME]\n"
+         "exit codes: 0 done; 1 the game could not start or write the dump or screenshot; 2 bad command\n"
+         "            line or script; 3 the last save of the run did not reach the disk\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -36,7 +34,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
       if (i + 1 >= args.size()) {
-        result.error = a + " needs a value";
+        result.error = Printable(a) + " needs a value";
         return false;
       }
       out = args[++i];
@@ -49,6 +47,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return result;
+      if (o.dataDir.empty()) {
+        result.error = "--data-dir needs a folder, not an empty text";
+        return result;
+      }
     } else if (a == "--script") {
       if (!value(o.scriptFile)) return result;
     } else if (a == "--dump") {
@@ -67,20 +69,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v)) return result;
       long n = 0;
       if (!ParseNumber(v, n) || n < 0) {
-        result.error = "--frames needs a whole number of frames, not '" + v + "'";
+        result.error = "--frames needs a whole number of frames, not '" + Printable(v) + "'";
         return result;
       }
       o.frames = n;
     } else if (a == "--seconds") {
       if (!value(v)) return result;
       double s = 0;
-      if (!ParseNumber(v, s) || !(s >= 0)) {
-        result.error = "--seconds needs a number of seconds, not '" + v + "'";
+      if (!ParseSeconds(v, s)) {
+        result.error = "--seconds needs a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxSeconds)) +
+                       ", not '" + Printable(v) + "'";
         return result;
       }
       o.seconds = s;
     } else {
-      result.error = "unknown argument '" + a + "'";
+      result.error = "unknown argument '" + Printable(a) + "'";
       return result;
     }
   }

@@ -6,6 +6,10 @@
 
 namespace app {
 
+// The process's exit codes beyond 0 and 1 (see Usage).
+constexpr int kExitBadInput = 2;
+constexpr int kExitNotSaved = 3;
+
 struct Options {
   bool headless = false;
   std::string dataDir;

@@ -27,9 +27,9 @@ int RunHeadless(const Options& options, const std::vector<ScriptCommand>& script
   // The frames of --frames/--seconds that the script left over still run.
   if (limit >= 0) player.RunRest();
 
-  session.Quit();
+  const bool saved = session.Quit();
   if (!options.dumpFile.empty() && !session.WriteDump(options.dumpFile)) return 1;
-  return 0;
+  return saved ? 0 : kExitNotSaved;
 }
 
 }  // namespace app

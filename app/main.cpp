@@ -1,24 +1,30 @@
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/headless_runner.h"
 #include "app/script.h"
+#include "app/stop_signal.h"
+#include "engine/platform/log.h"
+#include "engine/store/file_io.h"
 
 #if __has_include("app/window_runner.h")
 #include "app/window_runner.h"
 #define THREADLINE_HAS_WINDOW 1
 #endif
 
+namespace {
+// A script is a text of commands typed by a person or a tool; a larger file is not one.
+constexpr std::size_t kMaxScriptBytes = 16 << 20;
+}  // namespace
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   app::ParseResult parsed = app::ParseCommandLine(args);
   if (!parsed.error.empty()) {
     std::cerr << "threadline: " << parsed.error << "\n" << app::Usage();
-    return 2;
+    return app::kExitBadInput;
   }
   const app::Options& options = parsed.options;
   if (options.help) {
@@ -28,21 +34,23 @@ int main(int argc, char** argv) {
 
   std::vector<app::ScriptCommand> script;
   if (!options.scriptFile.empty()) {
-    std::ifstream in(options.scriptFile);
-    if (!in) {
-      std::cerr << "threadline: cannot read script '" << options.scriptFile << "'\n";
-      return 2;
+    std::string text;
+    engine::ReadResult read = engine::ReadTextFile(options.scriptFile, text, kMaxScriptBytes);
+    if (!read) {
+      std::string why = read.status == engine::ReadStatus::Missing ? "no such file" : read.error;
+      std::cerr << "threadline: cannot read script '" << engine::Printable(options.scriptFile)
+                << "': " << engine::Printable(why) << "\n";
+      return app::kExitBadInput;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    app::ScriptParse parse = app::ParseScript(text.str());
+    app::ScriptParse parse = app::ParseScript(text);
     if (!parse.error.empty()) {
-      std::cerr << "threadline: " << options.scriptFile << ": " << parse.error << "\n";
-      return 2;
+      std::cerr << "threadline: " << engine::Printable(options.scriptFile) << ": " << parse.error << "\n";
+      return app::kExitBadInput;
     }
     script = std::move(parse.commands);
   }
 
+  app::StopSignal::Install();
   if (options.headless) return app::RunHeadless(options, script);
 #ifdef THREADLINE_HAS_WINDOW
   return app::RunWindowed(options, script);

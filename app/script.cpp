@@ -1,20 +1,13 @@
 #include "app/script.h"
 
-#include <charconv>
 #include <sstream>
+
+#include "app/numbers.h"
+#include "engine/platform/log.h"
 
 namespace app {
 
-namespace {
-
-template <class T>
-bool Number(const std::string& text, T& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
-}
-
-}  // namespace
+using engine::Printable;
 
 ScriptParse ParseScript(const std::string& text) {
   ScriptParse result;
@@ -39,15 +32,17 @@ ScriptParse ParseScript(const std::string& text) {
     auto arity = [&](std::size_t n) { return w.size() == n + 1; };
     if (verb == "frames") {
       c.kind = ScriptCommand::Kind::Frames;
-      if (!arity(1) || !Number(w[1], c.frames) || c.frames < 0) return fail("frames needs one whole number");
+      if (!arity(1) || !ParseNumber(w[1], c.frames) || c.frames < 0) return fail("frames needs one whole number");
     } else if (verb == "seconds") {
       c.kind = ScriptCommand::Kind::Seconds;
-      if (!arity(1) || !Number(w[1], c.seconds) || !(c.seconds >= 0)) return fail("seconds needs one number");
+      if (!arity(1) || !ParseSeconds(w[1], c.seconds)) {
+        return fail("seconds needs one number from 0 to " + std::to_string(static_cast<long>(kMaxSeconds)));
+      }
     } else if (verb == "press" || verb == "move") {
       c.kind = verb == "press" ? ScriptCommand::Kind::Press : ScriptCommand::Kind::Move;
       float x = 0;
       float y = 0;
-      if (!arity(2) || !Number(w[1], x) || !Number(w[2], y)) return fail(verb + " needs X and Y");
+      if (!arity(2) || !ParsePixel(w[1], x) || !ParsePixel(w[2], y)) return fail(verb + " needs X and Y");
       c.point = {x, y};
     } else if (verb == "release" || verb == "pause" || verb == "resume" || verb == "quit") {
       if (!arity(0)) return fail(verb + " takes no arguments");
@@ -59,14 +54,14 @@ ScriptParse ParseScript(const std::string& text) {
       c.kind = ScriptCommand::Kind::Key;
       if (!arity(1)) return fail("key needs one key name");
       auto key = engine::KeyFromName(w[1]);
-      if (!key) return fail("unknown key '" + w[1] + "'");
+      if (!key) return fail("unknown key '" + Printable(w[1], 40) + "'");
       c.key = *key;
     } else if (verb == "dump") {
       c.kind = ScriptCommand::Kind::Dump;
       if (!arity(1)) return fail("dump needs a file name");
       c.file = w[1];
     } else {
-      return fail("unknown command '" + verb + "'");
+      return fail("unknown command '" + Printable(verb, 40) + "'");
     }
     result.commands.push_back(c);
   }

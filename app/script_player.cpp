@@ -1,20 +1,15 @@
 #include "app/script_player.h"
 
-#include <cmath>
-
+#include "app/stop_signal.h"
 #include "engine/core/world.h"
 
 namespace app {
-
-long FramesFor(double seconds) {
-  return static_cast<long>(std::ceil(seconds / kScriptedFrameSeconds - 1e-6));
-}
 
 ScriptPlayer::ScriptPlayer(Session& session, long limit, std::function<bool()> frame)
     : session_(session), limit_(limit), frame_(std::move(frame)) {}
 
 bool ScriptPlayer::BudgetLeft() const {
-  return open_ && (limit_ < 0 || ran_ < limit_) && !session_.world().quitRequested();
+  return open_ && (limit_ < 0 || ran_ < limit_) && !session_.world().quitRequested() && StopSignal::Received() == 0;
 }
 
 void ScriptPlayer::Frame() {

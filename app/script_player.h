@@ -3,16 +3,13 @@
 #include <functional>
 #include <vector>
 
+#include "app/numbers.h"
 #include "app/script.h"
 #include "app/session.h"
 
 namespace app {
 
-constexpr float kScriptedFrameSeconds = 1.0f / 60.0f;
 constexpr engine::vec2 kReferenceScreen{1080.0f, 1920.0f};
-
-// Frames for a span of game time at the scripted frame rate.
-long FramesFor(double seconds);
 
 // Feeds a script to a session frame by frame, for the headless and the window loop alike.
 class ScriptPlayer {

@@ -1,8 +1,10 @@
 #include "app/session.h"
 
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
+#include "app/stop_signal.h"
 #include "engine/core/scene_dump.h"
 #include "engine/core/world.h"
 #include "engine/store/key_value_store.h"
@@ -27,8 +29,9 @@ bool Session::Start() {
   return true;
 }
 
-void Session::FlushStore() {
-  if (auto* store = world_->GetService<engine::KeyValueStore>()) store->Save();
+bool Session::FlushStore() {
+  auto* store = world_->GetService<engine::KeyValueStore>();
+  return store == nullptr || store->Save();
 }
 
 void Session::Pause(bool paused) {
@@ -36,11 +39,18 @@ void Session::Pause(bool paused) {
   FlushStore();
 }
 
-void Session::Quit() {
-  if (quit_) return;
+bool Session::Quit() {
+  if (quit_) return saved_;
   quit_ = true;
+  if (int signal = StopSignal::Received()) {
+    world_->log().Info("Quitting on signal " + std::to_string(signal) + " (" + strsignal(signal) + ")");
+  }
   world_->Quit();
-  FlushStore();
+  // Everything was attempted by now; a save that failed leaves the store dirty, so this retries it
+  // once more and answers for the whole run.
+  saved_ = FlushStore();
+  if (!saved_) world_->log().Error("The last save of this run did not reach the disk");
+  return saved_;
 }
 
 bool Session::WriteDump(const std::string& file) {

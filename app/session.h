@@ -21,14 +21,17 @@ class Session {
   engine::World& world() { return *world_; }
   bool Start();
   void Pause(bool paused);
-  void Quit();
+  // Quits the game (the components save) and flushes the store. True when the last save reached
+  // the disk; later calls return the same answer.
+  bool Quit();
   bool WriteDump(const std::string& file);
 
  private:
-  void FlushStore();
+  bool FlushStore();
   Options options_;
   std::unique_ptr<engine::World> world_;
   bool quit_ = false;
+  bool saved_ = true;
 };
 
 }  // namespace app

@@ -49,8 +49,7 @@ int RunWindowed(const Options& options, const std::vector<ScriptCommand>& script
   if (!player.Play(script)) return 1;
   if (script.empty() || limit >= 0) player.RunRest();
 
-  session.Quit();
-  int code = 0;
+  int code = session.Quit() ? 0 : kExitNotSaved;
   if (!options.screenshotFile.empty()) {
     std::string why;
     if (!window->renderDevice().WritePng(options.screenshotFile, &why)) {

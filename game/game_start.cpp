@@ -1,6 +1,8 @@
 #include "game/game_start.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/store/data_paths.h"
@@ -13,6 +15,7 @@
 #include "game/core/prefeb_need.h"
 #include "game/core/process.h"
 #include "game/core/sound_manager.h"
+#include "game/core/store_repair.h"
 #include "game/core/ui_manager.h"
 #include "game/core/vibrator_manager.h"
 #include "game/money/money_trigger.h"
@@ -59,9 +62,18 @@ engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
   }
   std::string error;
   if (!paths->EnsureExists(&error)) world.log().Error("Cannot create the data folder: " + error);
-  auto& store = world.SetService(std::make_unique<engine::KeyValueStore>(paths->PrefsFile(), world.log()));
-  store.Load();
   world.SetService(std::make_unique<engine::DataPaths>(*paths));
+  auto& store = world.SetService(std::make_unique<engine::KeyValueStore>(paths->PrefsFile(), world.log()));
+  // Bound before loading: the load finishes a save of both files that a kill interrupted.
+  Process::BindToStore(world);
+  store.Load();
+  if (std::vector<std::string> notes = RepairStore(store); !notes.empty()) {
+    std::string line = "Store " + paths->PrefsFile().string() + " repaired:";
+    for (const std::string& note : notes) line += " " + note + ";";
+    line.pop_back();
+    world.log().Warning(line);
+    store.Save();
+  }
   world.SetAnalytics(std::make_unique<engine::LocalAnalytics>((paths->Root() / "analytics.jsonl").string()));
 
   SoundManager::Init(world);

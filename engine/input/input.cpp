@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <string>
 
 namespace engine {
@@ -15,8 +16,11 @@ std::optional<Key> KeyFromName(std::string_view name) {
   if (n.size() == 1 && n[0] >= '0' && n[0] <= '9') {
     return static_cast<Key>(static_cast<int>(Key::Num0) + (n[0] - '0'));
   }
-  if (n.size() >= 2 && n[0] == 'f' && std::all_of(n.begin() + 1, n.end(), ::isdigit)) {
-    int f = std::stoi(n.substr(1));
+  // At most two digits: "f99999999999" is simply no key, not a number to convert.
+  if ((n.size() == 2 || n.size() == 3) && n[0] == 'f' &&
+      std::all_of(n.begin() + 1, n.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    int f = 0;
+    std::from_chars(n.data() + 1, n.data() + n.size(), f);
     if (f >= 1 && f <= 12) return static_cast<Key>(static_cast<int>(Key::F1) + f - 1);
   }
   struct Named { const char* name; Key key; };

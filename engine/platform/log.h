@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -14,11 +15,28 @@ struct LogLine {
   std::string text;
 };
 
+// `text` made safe to print: control bytes and bytes that are not UTF-8 become \xNN (a tab \t), and
+// anything beyond `maxBytes` is cut and replaced by a note of how much was left out. For texts that
+// come from files, scripts or the command line.
+std::string Printable(std::string_view text, std::size_t maxBytes = 200);
+
 // The platform log. Keeps the most recent lines in memory so tests (and the dump) can read
 // what the game wrote; echoes to stderr from a chosen level up.
+//
+// Every line passes through Printable (cut at kMaxLineBytes). A warning or error that was already
+// echoed is not echoed again: its repeats are counted, and the count is echoed at 10, 100, 1000, ...
+// and once more when the log goes away, so a failure that recurs every frame costs a few lines.
 class Log {
  public:
   static constexpr std::size_t kKeptLines = 4096;
+  static constexpr std::size_t kMaxLineBytes = 1000;
+  // Distinct repeated failures remembered for the echo; beyond that the oldest counts are reported.
+  static constexpr std::size_t kTrackedFailures = 64;
+
+  Log() = default;
+  ~Log();
+  Log(const Log&) = delete;
+  Log& operator=(const Log&) = delete;
 
   void Write(LogLevel level, std::string_view text);
   void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
@@ -34,9 +52,23 @@ class Log {
 
   // Lines at or above this level go to stderr; LogLevel::Error + 1 silences the echo.
   void SetEchoLevel(int level) { echoLevel_ = level; }
+  // Echoes the counts of repeats not reported yet (the destructor does it too).
+  void FlushRepeats();
 
  private:
+  struct Repeats {
+    LogLevel level;
+    std::size_t count = 0;     // occurrences after the first
+    std::size_t reported = 0;  // the count last echoed
+    std::size_t order = 0;     // when it was first seen
+  };
+  void Echo(LogLevel level, std::string_view text) const;
+  void EchoRepeats(const std::string& text, Repeats& repeats) const;
+  bool SeenBefore(LogLevel level, const std::string& text);
+
   std::deque<LogLine> lines_;
+  std::map<std::string, Repeats, std::less<>> failures_;
+  std::size_t failuresSeen_ = 0;
   int echoLevel_ = static_cast<int>(LogLevel::Info);
 };
 

@@ -1,12 +1,43 @@
 #include "engine/store/json_values.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace engine::json_values {
 
+namespace {
+// Deepest nesting of arrays and objects, counted without parsing (strings skipped).
+std::size_t NestingDepth(std::string_view text) {
+  std::size_t depth = 0;
+  std::size_t deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+}  // namespace
+
 bool Parse(std::string_view text, nlohmann::json& out, std::string& why) {
+  if (NestingDepth(text) > kMaxDepth) {
+    why = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    return false;
+  }
   try {
     out = nlohmann::json::parse(text.begin(), text.end());
     return true;
@@ -71,6 +102,18 @@ bool Read(const nlohmann::json& json, int& out, std::string& why) {
     }
     out = static_cast<int>(value);
     return true;
+  }
+  // 2.0 is the integer 2 written by a tool that only knows doubles; 1.5 is no integer.
+  if (json.is_number_float()) {
+    const double value = json.get<double>();
+    if (std::isfinite(value) && value == std::trunc(value)) {
+      if (value < kMin || value > kMax) {
+        why = "integer " + json.dump() + " is out of range";
+        return false;
+      }
+      out = static_cast<int>(value);
+      return true;
+    }
   }
   return Mismatch(json, "an integer", why);
 }

@@ -11,7 +11,10 @@
 
 namespace engine::json_values {
 
-// Parses strict JSON (no comments, nothing after the value). On failure says where and what went
+// Save files are flat: an object of values and arrays of values. Deeper text is not ours.
+inline constexpr std::size_t kMaxDepth = 16;
+
+// Parses strict JSON (no comments, nothing after the value), nested at most kMaxDepth deep. On failure says where and what went
 // wrong, e.g. "not valid JSON: parse error at line 3, column 1: ... unexpected end of input".
 bool Parse(std::string_view text, nlohmann::json& out, std::string& why);
 
@@ -21,8 +24,9 @@ bool Parse(std::string_view text, nlohmann::json& out, std::string& why);
 std::optional<double> ShortestDouble(float value);
 
 // Each returns false and says why (e.g. "expected an integer, found 1.5") when `json` does
-// not hold a value of the target type. An integer is accepted for float and double; a number with
-// a fraction is not accepted for int; integers outside int and numbers outside float range fail.
+// not hold a value of the target type. An integer is accepted for float and double, and a whole
+// number written with a fraction (2.0) for int; 1.5 is not accepted for int; integers outside int
+// and numbers outside float range fail.
 bool Read(const nlohmann::json& json, int& out, std::string& why);
 bool Read(const nlohmann::json& json, float& out, std::string& why);
 bool Read(const nlohmann::json& json, double& out, std::string& why);

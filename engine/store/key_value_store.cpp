@@ -1,9 +1,11 @@
 #include "engine/store/key_value_store.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "engine/store/file_io.h"
 #include "engine/store/json_values.h"
+#include "engine/store/paired_commit.h"
 
 namespace engine {
 
@@ -28,6 +30,33 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view defa
   return value != nullptr ? *value : std::string(defaultValue);
 }
 
+KeyValueStore::Type KeyValueStore::TypeOf(std::string_view key) const {
+  auto found = values_.find(key);
+  if (found == values_.end()) return Type::None;
+  return static_cast<Type>(found->second.index() + 1);
+}
+
+std::optional<double> KeyValueStore::GetNumber(std::string_view key) const {
+  if (const int* i = Find<int>(key)) return *i;
+  if (const float* f = Find<float>(key)) return std::isfinite(*f) ? std::optional<double>(*f) : std::nullopt;
+  const std::string* text = Find<std::string>(key);
+  if (text == nullptr) return std::nullopt;
+  std::string_view digits = *text;
+  while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
+  while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
+  double number = 0.0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(number)) return std::nullopt;
+  return number;
+}
+
+std::string KeyValueStore::Describe(std::string_view key) const {
+  if (const int* i = Find<int>(key)) return std::to_string(*i);
+  if (const float* f = Find<float>(key)) return nlohmann::json(json_values::ShortestDouble(*f).value_or(0.0)).dump();
+  if (const std::string* text = Find<std::string>(key)) return "\"" + Printable(*text, 60) + "\"";
+  return "nothing";
+}
+
 void KeyValueStore::Set(std::string_view key, Value value) {
   auto found = values_.find(key);
   if (found == values_.end()) {
@@ -44,7 +73,7 @@ void KeyValueStore::SetInt(std::string_view key, int value) { Set(key, value); }
 
 void KeyValueStore::SetFloat(std::string_view key, float value) {
   if (!std::isfinite(value)) {
-    log_.Warning("key-value store: refused a non-finite float for key \"" + std::string(key) + "\"");
+    log_.Warning("key-value store: refused a non-finite float for key \"" + Printable(key, 60) + "\"");
     return;
   }
   Set(key, value);
@@ -78,19 +107,58 @@ std::string KeyValueStore::ToText() const {
   return object.dump(4, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
+void KeyValueStore::SetPartner(std::filesystem::path record, SnapshotSource snapshot) {
+  record_ = std::move(record);
+  snapshot_ = std::move(snapshot);
+  recordWritten_.clear();
+}
+
+void KeyValueStore::HoldSaves(std::string reason) { holdReason_ = std::move(reason); }
+
 bool KeyValueStore::Save() {
-  if (!dirty_) return true;
-  if (file_.empty()) {
-    dirty_ = false;
-    return true;
+  if (!holdReason_.empty()) return false;  // whoever held the saves has said why
+  Snapshot snapshot = snapshot_ ? snapshot_() : Snapshot{};
+  if (!snapshot.error.empty()) return Failed(snapshot.error);
+  bool recordChanged = false;
+  if (snapshot.write) {
+    std::error_code ec;
+    // The record may have been deleted behind our back (the level replay clears its folder).
+    recordChanged = snapshot.text != recordWritten_ || !std::filesystem::exists(record_, ec);
   }
+  if (file_.empty()) dirty_ = false;
+  if (!dirty_ && !recordChanged) return true;
   std::string error;
-  if (!WriteFileAtomic(file_, ToText(), &error)) {
-    log_.Error("key-value store: save failed, changes kept for the next save: " + error);
-    return false;
+  if (!Write(snapshot, recordChanged, error)) {
+    recordWritten_.clear();  // what is on disk is unknown now: the next save writes both
+    return Failed(error);
   }
   dirty_ = false;
+  if (recordChanged) recordWritten_ = snapshot.text;
+  if (failedSaves_ > 0) {
+    log_.Info("Saved again after " + std::to_string(failedSaves_) + " failed attempts");
+  }
+  failedSaves_ = 0;
+  lastFailure_.clear();
   return true;
+}
+
+bool KeyValueStore::Write(const Snapshot& snapshot, bool recordChanged, std::string& error) {
+  // The store on disk already matches memory when it is not dirty, so one file alone is a whole commit.
+  if (!recordChanged) return WriteFileAtomic(file_, ToText(), &error);
+  if (!dirty_) return WriteFileAtomic(record_, snapshot.text, &error);
+  return CommitPair(file_, ToText(), record_, snapshot.text, &error);
+}
+
+bool KeyValueStore::Failed(const std::string& error) {
+  ++failedSaves_;
+  // Within a run of failures only a new cause is worth a line: a full disk is reported once, not
+  // once for each file it refused.
+  std::string cause = error.substr(error.rfind(": ") == std::string::npos ? 0 : error.rfind(": "));
+  if (cause != lastFailure_) {
+    lastFailure_ = cause;
+    log_.Error("Could not save: " + error + "; keeping the changes and trying again at the next save");
+  }
+  return false;
 }
 
 bool KeyValueStore::FromText(const std::string& text, std::string& why) {
@@ -118,7 +186,7 @@ bool KeyValueStore::FromText(const std::string& text, std::string& why) {
       detail = "expected an int, float or string, found " + json_values::Describe(json);
     }
     if (!ok) {
-      why = "key \"" + key + "\": " + detail;
+      why = "key \"" + Printable(key, 60) + "\": " + detail;
       values_.clear();
       return false;
     }
@@ -130,14 +198,36 @@ bool KeyValueStore::Load() {
   if (file_.empty()) return true;
   values_.clear();
   dirty_ = false;
-  std::error_code ec;
-  if (!std::filesystem::exists(file_, ec) && !ec) return true;
+  // Both files' leftovers go first thing at start-up, before anything else can write.
+  std::vector<std::string> stale = RemoveStaleTemporaries(file_);
+  std::string beside = file_.filename().string();
+  if (snapshot_) {
+    std::vector<std::string> recordStale = RemoveStaleTemporaries(record_);
+    stale.insert(stale.end(), recordStale.begin(), recordStale.end());
+    beside += " and " + record_.filename().string();
+  }
+  if (!stale.empty()) {
+    log_.Info("key-value store: removed " + std::to_string(stale.size()) +
+              " temporary file(s) an earlier run left beside " + beside);
+  }
+  if (snapshot_) {
+    std::string note;
+    RecoverPair(file_, record_, &note);
+    if (!note.empty()) log_.Info("key-value store: " + note);
+  }
   std::string text;
   std::string why;
-  if (!ReadTextFile(file_, text)) {
-    why = "cannot read it";
-  } else if (FromText(text, why)) {
-    return true;
+  ReadResult read = ReadTextFile(file_, text);
+  switch (read.status) {
+    case ReadStatus::Missing: return true;
+    case ReadStatus::Failed:
+      HoldSaves(read.error);
+      log_.Warning("key-value store: " + read.error + "; leaving it as it is and starting empty, saving nothing this run");
+      return false;
+    case ReadStatus::TooLarge: why = read.error; break;
+    case ReadStatus::Ok:
+      if (FromText(text, why)) return true;
+      break;
   }
   std::string asideError;
   std::string aside = file_.string() + ".bad";

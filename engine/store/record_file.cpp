@@ -1,7 +1,6 @@
 #include "engine/store/record_file.h"
 
 #include <cmath>
-#include <system_error>
 
 #include "engine/store/json_values.h"
 
@@ -131,10 +130,14 @@ void RecordReader::operator()(std::string_view name, std::vector<std::string>& v
 }
 
 RecordReadResult ReadRecordText(const std::filesystem::path& file, std::string& text) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec) && !ec) return {RecordStatus::Missing, {}};
-  if (!ReadTextFile(file, text)) return {RecordStatus::Bad, "cannot read " + file.string()};
-  return {};
+  ReadResult read = ReadTextFile(file, text);
+  switch (read.status) {
+    case ReadStatus::Ok: return {};
+    case ReadStatus::Missing: return {RecordStatus::Missing, {}};
+    case ReadStatus::Failed: return {RecordStatus::Unreadable, read.error};
+    case ReadStatus::TooLarge: return {RecordStatus::Bad, read.error};
+  }
+  return {RecordStatus::Unreadable, read.error};
 }
 
 }  // namespace engine

@@ -27,7 +27,12 @@
 
 namespace engine {
 
-enum class RecordStatus { Ok, Missing, Bad };
+enum class RecordStatus {
+  Ok,
+  Missing,     // no file
+  Bad,         // the content is not a valid record (or the file is above the size limit)
+  Unreadable,  // the file is there but could not be read; its content is unknown, so leave it alone
+};
 
 struct RecordReadResult {
   RecordStatus status = RecordStatus::Ok;
@@ -116,7 +121,8 @@ bool WriteRecordFile(const std::filesystem::path& file, R& record, std::string* 
   return WriteFileAtomic(file, writer.Text(), error);
 }
 
-// Missing when there is no such file; Bad (error names the file) when it cannot be read or parsed.
+// Missing when there is no such file, Unreadable when reading it failed, Bad when it is too large;
+// the error names the file.
 RecordReadResult ReadRecordText(const std::filesystem::path& file, std::string& text);
 
 template <class R>

@@ -15,9 +15,9 @@ namespace game {
 // A level to pay pads in: the save component, the AI registry, the worker-level control, the
 // expansion builder with its nine groups and a marker for every pad of the default record, a floor
 // large enough for all 49 stations, and the player next to the first cashier-desk pad. The
-// cashier desks are stand-ins; spawners, maker desks and shelves are the real stations.
+// stations are the real ones.
 // Registered as level template 1 of the prefix kUnlockLevelPrefix, so the game plays it with
-// `--level-name UnlockLevel`.
+// `--level UnlockLevel1`.
 inline constexpr std::string_view kUnlockLevelPrefix = "UnlockLevel";
 inline constexpr std::string_view kUnlockTestLevel = "UnlockLevel1";
 

@@ -20,6 +20,13 @@ void GameData::SetAsideBadFile(engine::World& world, const std::filesystem::path
                       " and starting from the defaults");
 }
 
+void GameData::RemoveStaleTemporaries(engine::World& world, const std::filesystem::path& file) {
+  std::vector<std::string> stale = engine::RemoveStaleTemporaries(file);
+  if (stale.empty()) return;
+  world.log().Info("Removed " + std::to_string(stale.size()) + " temporary file(s) an earlier run left beside " +
+                   file.filename().string());
+}
+
 void GameData::LogSaveFailure(engine::World& world, const std::filesystem::path& file, const std::string& why) {
   world.log().Error("Could not save " + file.string() + ": " + why + "; trying again at the next save");
 }

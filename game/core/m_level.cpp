@@ -121,6 +121,9 @@ void M_Level::NextLevel(engine::World& world) {
   // The record in memory belongs to the level being replaced: it must neither be written back when
   // that level is hidden nor be what the new level starts from.
   Process::startFromDefaults = true;
+  // The wiped store and the fresh record reach the disk as one commit before the old files go, so
+  // a kill in the middle of the replay never pairs the old coins with the new level or the reverse.
+  store.Save();
   ClearJson(world);
   if (M_Level* loader = M_Main::level.get()) {
     loader->OnLevelChange(true);

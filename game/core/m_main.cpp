@@ -105,7 +105,8 @@ void M_Main::InitDelegate() {
 
 void M_Main::Update() {
   if (!s_OnApplicationUpdate.empty()) s_OnApplicationUpdate.Invoke();
-  runTime += world().time().deltaTime;
+  runClock_ += world().time().deltaTime;
+  runTime = static_cast<float>(runClock_);
 }
 
 void M_Main::LateUpdate() {

@@ -56,7 +56,9 @@ class M_Main final : public engine::Component {
   static engine::Ref<game::UI_Manager> ui;
   static engine::Ref<game::M_Level> level;
   static engine::Ref<game::PrefebNeed> prefeb;
-  static float runTime;  // game time since start-up; never reset, not even by a level replay
+  // Game time since start-up; never reset, not even by a level replay. Summed in double precision
+  // (runClock_) so it keeps step with the clock however long the run; this is its float reading.
+  static float runTime;
   static bool shakeing;  // a tap was given and the throttle window is still open
   static ApplicationVoidCallback s_OnInitAllFinish;
   static ApplicationVoidCallback s_OnApplicationUpdate;
@@ -85,6 +87,7 @@ class M_Main final : public engine::Component {
   void FixedUpdate() override;
 
  private:
+  double runClock_ = 0.0;
   void Init();
   void InitDelegate();
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace game {
@@ -59,6 +60,7 @@ void RepairInt(std::string_view name, int& value, int low, int high, std::vector
 std::vector<std::string> NormalData::Repair() {
   const NormalData defaults;
   std::vector<std::string> notes;
+  RepairInt("coin", coin, 0, std::numeric_limits<int>::max(), notes);
   RepairInt("cusNum", cusNum, 0, kMaxCusNum, notes);
   RepairArray("deskCoin", deskCoin, defaults.deskCoin, 0, kMaxDeskCoin, notes);
   float unlock = std::isfinite(itemUnlock) ? std::clamp(itemUnlock, 0.0f, kMaxItemUnlock) : 0.0f;

@@ -12,6 +12,7 @@
 #include "game/core/m_coin.h"
 #include "game/core/m_main.h"
 #include "game/core/prefeb_need.h"
+#include "game/core/process.h"
 #include "game/core/save_records.h"
 #include "game/core/sound_manager.h"
 #include "game/npc/ai_level_control.h"
@@ -257,6 +258,8 @@ void Trigger::GetCoin() {
   SoundManager::Play(world(), Sfx::Unlock);
   if (BuildsStation(type)) SoundManager::Play(world(), Sfx::Grow);
   Unlock();
+  // An unlock does not wait for the autosave: the coins paid and the pad's price go as one commit.
+  Process::SaveProgress(world());
   if (IsWorkerUpgrade(type)) PauseWorkerGroup();
   if (type == TriggerType::playerLevel) {
     PlayerMove* player = PlayerMove::playerMove.get();

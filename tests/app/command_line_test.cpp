@@ -40,6 +40,14 @@ TEST(CommandLine, RejectsBadArgumentsWithAClearMessage) {
       {{"--window", "960x-5"}, "'960x-5'"},
       {{"--window", "960x540x2"}, "'960x540x2'"},
       {{"--level"}, "--level needs a value"},
+      // Numbers that would make the frame count undefined, and a data folder that is no folder.
+      {{"--seconds", "inf"}, "'inf'"},
+      {{"--seconds", "nan"}, "'nan'"},
+      {{"--seconds", "1e300"}, "'1e300'"},
+      {{"--seconds", "1000001"}, "from 0 to 1000000"},
+      {{"--frames", "99999999999999999999"}, "99999999999999999999"},
+      {{"--data-dir", ""}, "--data-dir needs a folder"},
+      {{"--\x1b]0;title\x07"}, "unknown argument '--\\x1B]0;title\\x07'"},
   };
   for (const Case& c : cases) {
     auto r = app::ParseCommandLine(c.args);
@@ -78,8 +86,24 @@ TEST(Script, NamesTheFirstBadLine) {
       {"key nokey\n", "line 1: unknown key 'nokey'"},
       {"frames -1\n", "line 1: frames needs one whole number"},
       {"release now\n", "line 1: release takes no arguments"},
+      // Each bad line is one clear message, never an exception: out-of-range, non-finite, raw bytes.
+      {"key f99999999999\n", "line 1: unknown key 'f99999999999'"},
+      {"key f13\n", "line 1: unknown key 'f13'"},
+      {"frames 99999999999999999999\n", "line 1: frames needs one whole number"},
+      {"seconds inf\n", "line 1: seconds needs one number from 0 to 1000000"},
+      {"seconds 1e300\n", "line 1: seconds needs one number from 0 to 1000000"},
+      {"seconds -0.5\n", "line 1: seconds needs one number from 0 to 1000000"},
+      {"press nan 3\n", "line 1: press needs X and Y"},
+      {"move 1 -inf\n", "line 1: move needs X and Y"},
+      {"move 1 1e39\n", "line 1: move needs X and Y"},
+      {"\x1b[2Jclear\n", "line 1: unknown command '\\x1B[2Jclear'"},
   };
-  for (const Case& c : cases) EXPECT_EQ(app::ParseScript(c.text).error, c.expected);
+  for (const Case& c : cases) {
+    app::ScriptParse parse;
+    EXPECT_NO_THROW(parse = app::ParseScript(c.text)) << c.text;
+    EXPECT_EQ(parse.error, c.expected);
+  }
+  EXPECT_EQ(app::ParseScript("key f12\nseconds 1000000\npress -5 1e5\n").error, "");
 }
 
 }  // namespace

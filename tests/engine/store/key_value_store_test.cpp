@@ -1,9 +1,13 @@
 #include "engine/store/key_value_store.h"
 
+#include <sys/stat.h>
+
 #include <climits>
+#include <functional>
 
 #include <gtest/gtest.h>
 
+#include "engine/store/file_io.h"
 #include "tests/engine/store/temp_folder.h"
 
 namespace engine {
@@ -127,6 +131,8 @@ TEST_F(StoreKeyValue, UnusableFileStartsEmptyAndIsKeptAside) {
       {"nested object", "{\"Coin\": {\"a\": 1}}"},
       {"int out of range", "{\"Coin\": 4294967296}"},
       {"float out of range", "{\"Ratio\": 1e300}"},
+      {"above the size limit", "{\"Name\": \"" + std::string(kMaxFileBytes, 'x') + "\"}"},
+      {"nested deep", std::string(100000, '[') + std::string(100000, ']')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,8 +144,9 @@ TEST_F(StoreKeyValue, UnusableFileStartsEmptyAndIsKeptAside) {
     KeyValueStore store(caseFile, caseLog);
     EXPECT_FALSE(store.Load());
     EXPECT_FALSE(store.HasKey("Coin"));
-    EXPECT_EQ(caseFolder.Names(), std::set<std::string>{"prefs.json.bad"});
+    EXPECT_EQ(caseFolder.Names(), (std::set<std::string>{"prefs.json.bad", "prefs.json.bad.2"}));
     EXPECT_EQ(ReadBytes(caseFolder / "prefs.json.bad"), c.bytes);
+    EXPECT_EQ(ReadBytes(caseFolder / "prefs.json.bad.2"), "an older bad file");
     ASSERT_EQ(caseLog.Lines().size(), 1u);
     EXPECT_EQ(caseLog.Lines()[0].level, LogLevel::Warning);
     EXPECT_NE(caseLog.Lines()[0].text.find(caseFile.string()), std::string::npos) << caseLog.Lines()[0].text;
@@ -152,6 +159,67 @@ TEST_F(StoreKeyValue, UnusableFileStartsEmptyAndIsKeptAside) {
     EXPECT_EQ(reopened.GetInt("Coin"), 1);
     EXPECT_EQ(caseLog.Lines().size(), 1u);
   }
+}
+
+// Only content counts as corrupt. A file that is there but cannot be read keeps its coins: it is
+// not moved, not overwritten, and the game runs on with an empty store in memory.
+TEST_F(StoreKeyValue, AFileThatCannotBeReadIsLeftAloneAndNeverOverwritten) {
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* inMessage;
+  } cases[] = {
+      {"a folder", [](const auto& f) { std::filesystem::create_directories(f / "inside"); }, "a folder"},
+      {"a FIFO", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, "a FIFO"},
+      {"a symlink loop", [](const auto& f) { std::filesystem::create_symlink(f, f); }, "symbolic links"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder caseFolder;
+    auto caseFile = caseFolder / "prefs.json";
+    c.make(caseFile);
+    Log caseLog;
+    KeyValueStore store(caseFile, caseLog);
+    EXPECT_FALSE(store.Load());  // returns at once, even for a FIFO nobody writes to
+    ASSERT_EQ(caseLog.Lines().size(), 1u);
+    EXPECT_NE(caseLog.Lines()[0].text.find(c.inMessage), std::string::npos) << caseLog.Lines()[0].text;
+    EXPECT_NE(caseLog.Lines()[0].text.find("leaving it as it is"), std::string::npos) << caseLog.Lines()[0].text;
+    store.SetInt("Coin", 0);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(caseFolder.Names(), std::set<std::string>{"prefs.json"});
+  }
+}
+
+TEST_F(StoreKeyValue, TemporaryFilesOfAKilledSaveAreRemovedAtLoad) {
+  WriteBytes(file, "{\"Coin\": 200}");
+  WriteBytes(folder / ".prefs.json.Q1w2E3", "{\"Coin\": 2");
+  WriteBytes(folder / ".prefs.json.pending.Q1w2E3", "threadline-pending x");
+  WriteBytes(folder / ".normal0.json.Z9y8X7", "{\"coin\": 1");  // the partner's, gone before any level loads
+  WriteBytes(folder / "notes.txt", "not ours");
+  KeyValueStore store(file, log);
+  store.SetPartner(folder / "normal0.json", [] { return KeyValueStore::Snapshot{}; });
+  EXPECT_TRUE(store.Load());
+  EXPECT_EQ(store.GetInt("Coin"), 200);
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"prefs.json", "notes.txt"}));
+}
+
+TEST_F(StoreKeyValue, NumbersCanBeReadFromAnyTypeForRepairs) {
+  KeyValueStore store(log);
+  store.SetInt("Int", -4);
+  store.SetFloat("Float", 300.0f);
+  store.SetString("Text", " 2.5 ");
+  store.SetString("Word", "three");
+  store.SetString("Inf", "inf");
+  EXPECT_EQ(store.GetNumber("Int"), -4.0);
+  EXPECT_EQ(store.GetNumber("Float"), 300.0);
+  EXPECT_EQ(store.GetNumber("Text"), 2.5);
+  EXPECT_EQ(store.GetNumber("Word"), std::nullopt);
+  EXPECT_EQ(store.GetNumber("Inf"), std::nullopt);
+  EXPECT_EQ(store.GetNumber("Absent"), std::nullopt);
+  EXPECT_EQ(store.TypeOf("Float"), KeyValueStore::Type::Float);
+  EXPECT_EQ(store.TypeOf("Absent"), KeyValueStore::Type::None);
+  EXPECT_EQ(store.Describe("Float"), "300.0");
+  EXPECT_EQ(store.Describe("Word"), "\"three\"");
 }
 
 TEST_F(StoreKeyValue, BadFileMessageSaysWhatWasWrong) {

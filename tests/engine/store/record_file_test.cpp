@@ -1,5 +1,7 @@
 #include "engine/store/record_file.h"
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -108,13 +110,16 @@ TEST(StoreRecord, RoundTripKeepsEveryValueExactly) {
 
 TEST(StoreRecord, MissingMembersKeepDefaultsAndUnknownOnesAreIgnored) {
   Sample read;
-  RecordReadResult result =
-      RecordFromJson(R"({"count": 5, "unknown": [1, {"x": null}], "rates": [2], "half": 3})", read);
+  RecordReadResult result = RecordFromJson(
+      R"({"count": 5, "unknown": [1, {"x": null}], "rates": [2], "half": 3, "negative": -2.0, "prices": [1e3, 0.0]})",
+      read);
   ASSERT_TRUE(result.Ok()) << result.error;
   Sample expected;
   expected.count = 5;
   expected.rates = {2.0f};  // integers are fine where a float is wanted
   expected.half = 3.0f;
+  expected.negative = -2;  // and whole numbers written with a fraction where an int is
+  expected.prices = {1000, 0};
   EXPECT_EQ(read, expected);
 
   Sample fromEmpty;
@@ -136,10 +141,11 @@ TEST(StoreRecord, BadInputIsAnError) {
       {"top-level string", "\"count\"", "a string"},
       {"string into int", R"({"count": "5"})", "\"count\""},
       {"fraction into int", R"({"count": 1.5})", "found 1.5"},
-      {"fraction form into int", R"({"count": 2.0})", "\"count\""},
       {"int above range", R"({"count": 2147483648})", "out of range"},
       {"int below range", R"({"count": -2147483649})", "out of range"},
-      {"huge int", R"({"count": 99999999999999999999999})", "expected an integer"},
+      {"huge int", R"({"count": 99999999999999999999999})", "out of range"},
+      {"whole float above int", R"({"count": 3e9})", "out of range"},
+      {"nested too deep", "{\"count\": " + std::string(40, '[') + std::string(40, ']') + "}", "nested deeper"},
       {"float out of range", R"({"half": 1e39})", "\"half\""},
       {"null into float", R"({"half": null})", "null"},
       {"number into bool", R"({"on": 1})", "\"on\""},
@@ -179,7 +185,25 @@ TEST(StoreRecord, FileRoundTripAndItsStates) {
   EXPECT_EQ(result.status, RecordStatus::Bad);
   EXPECT_NE(result.error.find("normal0.json"), std::string::npos) << result.error;
 
-  EXPECT_EQ(ReadRecordFile(folder.Path(), read).status, RecordStatus::Bad);  // a folder, not a file
+  // Content that is not ours is Bad (set aside by the game); a file that cannot be read is
+  // Unreadable (left alone), and a FIFO in its place does not block the read.
+  WriteBytes(file, "{\"title\": \"" + std::string(kMaxFileBytes, 'x') + "\"}");
+  result = ReadRecordFile(file, read);
+  EXPECT_EQ(result.status, RecordStatus::Bad);
+  EXPECT_NE(result.error.find("larger than"), std::string::npos) << result.error;
+  result = ReadRecordFile(folder.Path(), read);
+  EXPECT_EQ(result.status, RecordStatus::Unreadable);
+  EXPECT_NE(result.error.find("a folder"), std::string::npos) << result.error;
+  auto fifo = folder / "fifo.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  result = ReadRecordFile(fifo, read);
+  EXPECT_EQ(result.status, RecordStatus::Unreadable);
+  EXPECT_NE(result.error.find("a FIFO"), std::string::npos) << result.error;
+  auto loop = folder / "loop.json";
+  std::filesystem::create_symlink(loop, loop);
+  result = ReadRecordFile(loop, read);
+  EXPECT_EQ(result.status, RecordStatus::Unreadable);
+  EXPECT_NE(result.error.find("symbolic links"), std::string::npos) << result.error;
 }
 
 TEST(StoreRecord, NonFiniteValuesAreNotWritten) {

@@ -145,6 +145,7 @@ TEST_F(ShellTest, AHandEditedSaveFileIsRepairedAndTheGameStarts) {
     std::string text;
     std::function<void(const NormalData&)> check;
   } cases[] = {
+      {"a negative coin", R"({"coin": -5})", [](const NormalData& d) { EXPECT_EQ(d.coin, 0); }},
       {"an array too long", R"({"itemDesk": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]})",
        [](const NormalData& d) {
          EXPECT_EQ(d.itemDesk, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));

@@ -5,9 +5,14 @@
 #include <vector>
 
 #include "engine/core/camera.h"
+#include "engine/store/data_paths.h"
+#include "engine/store/key_value_store.h"
+#include "engine/store/record_file.h"
 #include "engine/ui/text.h"
+#include "game/core/game_data.h"
 #include "game/core/m_main.h"
 #include "game/core/prefeb_need.h"
+#include "game/core/process.h"
 #include "game/npc/ai_level_control.h"
 #include "game/player/player_move.h"
 #include "game/unlock/all_trigger.h"
@@ -76,6 +81,25 @@ TEST_F(PadUnlockTest, APaidPadGrowsItsStationAndOffersTheNextPad) {
   EXPECT_NEAR(glm::distance(desk.position(), pad.transform().position()), 0.0f, 1e-4f);
   EXPECT_TRUE(Shown(TriggerType::itemDesk, 0));
   EXPECT_EQ(CountInScene("Money"), 0);  // every flight has landed and gone
+}
+
+// The autosave runs every 2 s; an unlock is on disk the moment it happens, coins and price together.
+TEST_F(PadUnlockTest, AnUnlockReachesTheDiskAtOnce) {
+  Load();
+  SetCoin(10);
+  StepSteps(1);
+  Trigger& pad = Pad(TriggerType::cashierDesk, 0);
+  StandOn(pad);
+  const int steps = StepsUntil([&] { return pad.unlock; }, 60);
+  ASSERT_GE(steps, 0);
+  ASSERT_LT((steps + 3) * kStep, game::Process::kAutosaveSeconds);  // too soon for the autosave
+  game::NormalData onDisk;
+  ASSERT_TRUE(engine::ReadRecordFile(game::GameData::RecordPath(world(), game::JsonName::normal, 0), onDisk).Ok());
+  EXPECT_EQ(onDisk.cashierDesk[0], 0);
+  engine::Log quiet;
+  engine::KeyValueStore store(world().GetService<engine::DataPaths>()->PrefsFile(), quiet);
+  ASSERT_TRUE(store.Load());
+  EXPECT_EQ(store.GetInt("Coin"), Coin());
 }
 
 TEST_F(PadUnlockTest, ASavedPriceOfZeroUnlocksAtStartWithoutPayment) {

@@ -1,0 +1,89 @@
+#include "engine/platform/log.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(LogPrintable, EscapesControlBytesAndBrokenUtf8AndCutsLongText) {
+  const struct {
+    std::string in;
+    std::size_t max;
+    std::string out;
+  } cases[] = {
+      {"plain text", 200, "plain text"},
+      {"tab\there", 200, "tab\\there"},
+      {"\x1b[31mred\x1b[0m", 200, "\\x1B[31mred\\x1B[0m"},
+      {std::string("nul\0byte\nline\r", 14), 200, "nul\\x00byte\\x0Aline\\x0D"},
+      {"del\x7f", 200, "del\\x7F"},
+      {"\xe6\x88\xaa\xe5\x9b\xbe ok", 200, "\xe6\x88\xaa\xe5\x9b\xbe ok"},  // UTF-8 stays as it is
+      {"\xc2\x9b csi", 200, "\xc2\x9b csi"},                                // a well-formed C1 sequence too
+      {"lone \x9b and \xff\xfe", 200, "lone \\x9B and \\xFF\\xFE"},
+      {"cut \xe6\x88", 200, "cut \\xE6\\x88"},   // a truncated sequence is bytes
+      {"\xed\xa0\x80", 200, "\\xED\\xA0\\x80"},  // a surrogate is not UTF-8
+      {"0123456789abcdef", 10, "0123456789... (6 more bytes)"},
+      {"\x01\x02\x03", 8, "\\x01\\x02... (1 more bytes)"},  // never half an escape
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Printable(c.in, c.max), c.out);
+  }
+}
+
+TEST(LogWrite, KeepsEveryLineButCutsAndEscapesIt) {
+  Log log;
+  log.SetEchoLevel(static_cast<int>(LogLevel::Error) + 1);
+  log.Warning("key \"" + std::string(10'000'000, 'k') + "\" refused");
+  log.Error("bad byte \x1b");
+  ASSERT_EQ(log.Lines().size(), 2u);
+  EXPECT_LE(log.Lines()[0].text.size(), Log::kMaxLineBytes + 40);
+  EXPECT_NE(log.Lines()[0].text.find("more bytes)"), std::string::npos);
+  EXPECT_EQ(log.Lines()[1].text, "bad byte \\x1B");
+}
+
+TEST(LogEcho, AFailureThatRepeatsIsEchoedOnceAndThenAsACount) {
+  testing::internal::CaptureStderr();
+  {
+    Log log;
+    for (int frame = 0; frame < 1300; ++frame) {
+      log.Error("Could not save: disk full");
+      if (frame % 2 == 0) log.Warning("store: refused");
+      log.Info("frame done");  // not a failure: every line is echoed
+    }
+    EXPECT_EQ(log.Count("Could not save"), 1300u);  // the kept lines are complete
+  }
+  std::vector<std::string> lines = SplitLines(testing::internal::GetCapturedStderr());
+  std::vector<std::string> failures;
+  for (const std::string& line : lines) {
+    if (line.find("frame done") == std::string::npos) failures.push_back(line);
+  }
+  EXPECT_EQ(lines.size() - failures.size(), 1300u);
+  const std::vector<std::string> expected = {
+      "[error] Could not save: disk full",
+      "[warning] store: refused",
+      "[error] (seen 2 times) Could not save: disk full",
+      "[warning] (seen 2 times) store: refused",
+      "[error] (seen 11 times) Could not save: disk full",
+      "[warning] (seen 11 times) store: refused",
+      "[error] (seen 101 times) Could not save: disk full",
+      "[warning] (seen 101 times) store: refused",
+      "[error] (seen 1001 times) Could not save: disk full",
+      // The log going away reports what was not reported yet.
+      "[error] (seen 1300 times) Could not save: disk full",
+      "[warning] (seen 650 times) store: refused",
+  };
+  EXPECT_EQ(failures, expected);
+}
+
+}  // namespace
+}  // namespace engine
