@@ -14,6 +14,7 @@ struct Options {
   std::string scriptFile;
   std::string dumpFile;
   std::string screenshotFile;
+  std::string levelTemplate;
   bool help = false;
 };
 

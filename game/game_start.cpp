@@ -55,6 +55,9 @@ engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
 
   SoundManager::Init(world);
   RegisterContentTemplates(world);
+  if (!setup.levelTemplate.empty() && !world.templates().Alias(std::string(kLevelPrefix) + "1", setup.levelTemplate)) {
+    world.log().Error("No level template '" + setup.levelTemplate + "'; level 1 is played");
+  }
   engine::GameObject* root = world.Instantiate(kGameTemplate);
   if (!root) world.log().Error("The start-up template '" + std::string(kGameTemplate) + "' could not be built");
   return root;

@@ -6,8 +6,10 @@
 namespace {
 
 TEST(CommandLine, ParsesTheHeadlessRun) {
-  auto r = app::ParseCommandLine({"--headless", "--data-dir", "/tmp/d", "--frames", "10", "--dump", "out.json"});
+  auto r = app::ParseCommandLine(
+      {"--headless", "--data-dir", "/tmp/d", "--frames", "10", "--dump", "out.json", "--level", "ThiefTestLevel"});
   ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.levelTemplate, "ThiefTestLevel");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.dataDir, "/tmp/d");
   EXPECT_EQ(r.options.frames, 10);

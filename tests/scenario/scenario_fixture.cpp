@@ -19,9 +19,21 @@ namespace scenario {
 using engine::vec2;
 using engine::vec3;
 
-ScenarioTest::ScenarioTest() : world(std::make_unique<engine::World>()) {
+ScenarioTest::ScenarioTest(const std::string& levelTemplate) : levelTemplate_(levelTemplate) {
+  Start();
+}
+
+void ScenarioTest::Restart() {
+  world->Quit();
+  world.reset();
+  game::ResetAllStatics();
+  Start();
+}
+
+void ScenarioTest::Start() {
+  world = std::make_unique<engine::World>();
   world->log().SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);
-  if (!game::StartGame(*world, game::GameSetup{data.path().string()})) {
+  if (!game::StartGame(*world, game::GameSetup{data.path().string(), levelTemplate_})) {
     ADD_FAILURE() << "the game did not start";
     return;
   }

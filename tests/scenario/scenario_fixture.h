@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/core/math.h"
@@ -29,8 +30,14 @@ class ScenarioTest : public ::testing::Test {
   // base never trails and every step has the same length.
   static constexpr float kWalkThumb = 45.0f;
 
-  ScenarioTest();
+  ScenarioTest() : ScenarioTest(std::string()) {}
+  // Plays the level template `levelTemplate` as level 1 (the app's --level).
+  explicit ScenarioTest(const std::string& levelTemplate);
   ~ScenarioTest() override;
+
+  // Quits the game as the app does on exit (the save record is written) and starts it again on the
+  // same data folder.
+  void Restart();
 
   void Frame();
   void Frames(int count);
@@ -68,6 +75,9 @@ class ScenarioTest : public ::testing::Test {
 
  private:
   engine::vec2 pointer_{0.0f};
+  void Start();
+
+  std::string levelTemplate_;
   engine::Ref<engine::GameObject> level_;  // the level loaded at start-up
 };
 
