@@ -37,6 +37,7 @@ constexpr vec4 kFloor{0.74f, 0.76f, 0.7f, 1.0f};
 constexpr vec4 kWall{0.55f, 0.52f, 0.5f, 1.0f};
 constexpr vec4 kCounter{0.55f, 0.4f, 0.3f, 1.0f};
 constexpr int kStripes = 4;
+constexpr float kBagScale = 0.5f;
 constexpr float kWallHeight = 1.2f;
 constexpr float kWallThickness = 0.6f;
 
@@ -135,10 +136,12 @@ engine::GameObject* BuildThief(World& world, vec3 insPos, vec3 takePos) {
   AddPart(world, model, "Mask", MeshKind::Box, vec3(0.0f, 1.8f, 0.1f), vec3(0.54f, 0.13f, 0.38f), kBlack);
   AddPart(world, model, "Beanie", MeshKind::Sphere, vec3(0.0f, 1.92f, -0.02f), vec3(0.53f, 0.3f, 0.52f), kBlack);
 
-  // Child 1: the loot bag on its back; it holds the stolen money and nothing else.
+  // Child 1: the loot bag on its back; it holds the stolen money and nothing else. Its half scale
+  // keeps the loot column (local heights 3.3 to 6) close above the thief's shoulders.
   engine::GameObject* bag = world.CreateObject("Bag", &thief->transform());
   bag->transform().SetLocalPosition(vec3(0.0f, 1.2f, -0.45f));
-  bag->AddComponent<engine::MeshRenderer>(MeshKind::Sphere, kSack)->size = vec3(0.7f, 0.8f, 0.5f);
+  bag->transform().SetLocalScale(vec3(kBagScale));
+  bag->AddComponent<engine::MeshRenderer>(MeshKind::Sphere, kSack)->size = vec3(0.7f, 0.8f, 0.5f) / kBagScale;
 
   auto* ai = thief->AddComponent<AIThief>();
   ai->anm = anm;
