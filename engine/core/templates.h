@@ -18,8 +18,6 @@ class Templates {
 
   void Register(std::string name, Builder builder, bool active = true);
   bool Has(std::string_view name) const;
-  // Registers `name` as a second name of the template `existing`; false when there is none.
-  bool Alias(std::string name, std::string_view existing);
 
  private:
   friend class World;

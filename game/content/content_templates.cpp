@@ -9,6 +9,7 @@
 #include "game/content/player_template.h"
 #include "game/content/production_test_level.h"
 #include "game/content/thief_templates.h"
+#include "game/content/unlock_test_level.h"
 
 namespace game {
 
@@ -18,6 +19,7 @@ void RegisterContentTemplates(engine::World& world) {
   RegisterPlayerTemplate(world.templates());
   RegisterProductionTemplates(world.templates());
   RegisterThiefTemplates(world.templates());
+  RegisterUnlockTemplates(world.templates());
   RegisterHudTemplate(world);
   RegisterLevelTemplates(world);
   RegisterGameTemplate(world);

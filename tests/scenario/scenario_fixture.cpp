@@ -19,7 +19,7 @@ namespace scenario {
 using engine::vec2;
 using engine::vec3;
 
-ScenarioTest::ScenarioTest(const std::string& levelTemplate) : levelTemplate_(levelTemplate) {
+ScenarioTest::ScenarioTest(const std::string& levelName) : levelName_(levelName) {
   Start();
 }
 
@@ -33,7 +33,7 @@ void ScenarioTest::Restart() {
 void ScenarioTest::Start() {
   world = std::make_unique<engine::World>();
   world->log().SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);
-  if (!game::StartGame(*world, game::GameSetup{data.path().string(), levelTemplate_})) {
+  if (!game::StartGame(*world, game::GameSetup{data.path().string(), levelName_})) {
     ADD_FAILURE() << "the game did not start";
     return;
   }

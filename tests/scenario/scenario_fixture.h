@@ -31,8 +31,8 @@ class ScenarioTest : public ::testing::Test {
   static constexpr float kWalkThumb = 45.0f;
 
   ScenarioTest() : ScenarioTest(std::string()) {}
-  // Plays the level template `levelTemplate` as level 1 (the app's --level).
-  explicit ScenarioTest(const std::string& levelTemplate);
+  // Plays the level templates named `levelName` and a number (the app's --level-name).
+  explicit ScenarioTest(const std::string& levelName);
   ~ScenarioTest() override;
 
   // Quits the game as the app does on exit (the save record is written) and starts it again on the
@@ -77,7 +77,7 @@ class ScenarioTest : public ::testing::Test {
   engine::vec2 pointer_{0.0f};
   void Start();
 
-  std::string levelTemplate_;
+  std::string levelName_;
   engine::Ref<engine::GameObject> level_;  // the level loaded at start-up
 };
 
