@@ -15,6 +15,9 @@ struct Options {
   std::string dumpFile;
   std::string screenshotFile;
   std::string levelName;  // the level templates' prefix; empty for the game's own
+  // The window's size in pixels (--window WxH); 0 keeps the default portrait window.
+  int windowWidth = 0;
+  int windowHeight = 0;
   bool help = false;
 };
 

@@ -14,6 +14,12 @@ TEST(CommandLine, ParsesTheHeadlessRun) {
   EXPECT_EQ(r.options.frames, 10);
   EXPECT_EQ(r.options.dumpFile, "out.json");
   EXPECT_EQ(r.options.levelName, "UnlockLevel");
+  EXPECT_EQ(r.options.windowWidth, 0);
+
+  r = app::ParseCommandLine({"--window", "960x540"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.windowWidth, 960);
+  EXPECT_EQ(r.options.windowHeight, 540);
 }
 
 TEST(CommandLine, RejectsBadArgumentsWithAClearMessage) {
@@ -26,6 +32,10 @@ TEST(CommandLine, RejectsBadArgumentsWithAClearMessage) {
       {{"--frames", "-3"}, "-3"},
       {{"--seconds", "x"}, "'x'"},
       {{"--frames", "1", "--seconds", "1"}, "not both"},
+      {{"--window", "960"}, "'960'"},
+      {{"--window", "0x540"}, "'0x540'"},
+      {{"--window", "960x-5"}, "'960x-5'"},
+      {{"--window", "960x540x2"}, "'960x540x2'"},
   };
   for (const Case& c : cases) {
     auto r = app::ParseCommandLine(c.args);
