@@ -26,7 +26,7 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
 
 const char* Usage() {
   return "usage: threadline [--headless] [--data-dir DIR] [--frames N | --seconds S] [--script FILE]\n"
-         "                  [--dump FILE] [--screenshot FILE] [--window WxH] [--level-name PREFIX]\n";
+         "                  [--dump FILE] [--screenshot FILE] [--window WxH] [--level NAME]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -53,10 +53,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.scriptFile)) return result;
     } else if (a == "--dump") {
       if (!value(o.dumpFile)) return result;
+    } else if (a == "--level") {
+      if (!value(o.level)) return result;
     } else if (a == "--screenshot") {
       if (!value(o.screenshotFile)) return result;
-    } else if (a == "--level-name") {
-      if (!value(o.levelName)) return result;
     } else if (a == "--window") {
       if (!value(v)) return result;
       if (!ParseWindowSize(v, o.windowWidth, o.windowHeight)) {

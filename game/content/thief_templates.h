@@ -14,10 +14,8 @@ namespace game {
 
 inline constexpr std::string_view kThiefTemplate = "Thief";          // the thief of the thief test level
 inline constexpr std::string_view kThiefPoofTemplate = "ThiefPoof";  // where a thief disappears
-// Registered as level template 1 of the prefix kThiefLevelPrefix, so the game plays it with
-// `--level-name ThiefLevel`.
-inline constexpr std::string_view kThiefLevelPrefix = "ThiefLevel";
-inline constexpr std::string_view kThiefTestLevel = "ThiefLevel1";
+// The game plays it with `--level ThiefTestLevel`.
+inline constexpr std::string_view kThiefTestLevel = "ThiefTestLevel";
 
 // Where the thief test level puts things, in the level's space.
 namespace thief_level {

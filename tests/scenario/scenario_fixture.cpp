@@ -19,7 +19,9 @@ namespace scenario {
 using engine::vec2;
 using engine::vec3;
 
-ScenarioTest::ScenarioTest(const std::string& levelName) : levelName_(levelName) {
+ScenarioTest::ScenarioTest() : ScenarioTest(std::string()) {}
+
+ScenarioTest::ScenarioTest(const std::string& levelTemplate) : levelTemplate_(levelTemplate) {
   Start();
 }
 
@@ -33,7 +35,7 @@ void ScenarioTest::Restart() {
 void ScenarioTest::Start() {
   world = std::make_unique<engine::World>();
   world->log().SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);
-  if (!game::StartGame(*world, game::GameSetup{data.path().string(), levelName_})) {
+  if (!game::StartGame(*world, game::GameSetup{.dataDir = data.path().string(), .levelTemplate = levelTemplate_})) {
     ADD_FAILURE() << "the game did not start";
     return;
   }

@@ -30,9 +30,9 @@ class ScenarioTest : public ::testing::Test {
   // base never trails and every step has the same length.
   static constexpr float kWalkThumb = 45.0f;
 
-  ScenarioTest() : ScenarioTest(std::string()) {}
-  // Plays the level templates named `levelName` and a number (the app's --level-name).
-  explicit ScenarioTest(const std::string& levelName);
+  ScenarioTest();
+  // With `levelTemplate` loaded in place of the stored level, as --level does.
+  explicit ScenarioTest(const std::string& levelTemplate);
   ~ScenarioTest() override;
 
   // Quits the game as the app does on exit (the save record is written) and starts it again on the
@@ -77,7 +77,7 @@ class ScenarioTest : public ::testing::Test {
   engine::vec2 pointer_{0.0f};
   void Start();
 
-  std::string levelName_;
+  std::string levelTemplate_;
   engine::Ref<engine::GameObject> level_;  // the level loaded at start-up
 };
 

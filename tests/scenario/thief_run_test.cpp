@@ -1,4 +1,4 @@
-// The thief test level played through the app's headless runner (`--level-name ThiefLevel`): a
+// The thief test level played through the app's headless runner (`--level ThiefTestLevel`): a
 // thief forced with the developer key gets away with its loot, and the next run finds the pile
 // without it.
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ class ThiefRunTest : public ::testing::Test {
     app::Options options;
     options.headless = true;
     options.dataDir = data.path().string();
-    options.levelName = std::string(game::kThiefLevelPrefix);
+    options.level = std::string(game::kThiefTestLevel);
     options.dumpFile = (data.path() / "dump.json").string();
     EXPECT_EQ(app::RunHeadless(options, parse.commands), 0);
     std::ifstream dump(options.dumpFile);

@@ -22,7 +22,7 @@ constexpr int kSaved = 25;
 
 class ThiefScenarioTest : public ScenarioTest {
  protected:
-  ThiefScenarioTest() : ScenarioTest(std::string(game::kThiefLevelPrefix)) {}
+  ThiefScenarioTest() : ScenarioTest(std::string(game::kThiefTestLevel)) {}
 
   // The pile starts with money saved on it, as a shop that has sold for a while.
   game::MoneyTrigger& SeededPile() {
