@@ -10,6 +10,7 @@
 #include "game/content/player_template.h"
 #include "game/content/production_test_level.h"
 #include "game/content/sale_test_level.h"
+#include "game/content/thief_templates.h"
 #include "game/content/unlock_test_level.h"
 
 namespace game {
@@ -21,6 +22,7 @@ void RegisterContentTemplates(engine::World& world) {
   RegisterProductionTemplates(world.templates());
   RegisterCustomerTemplates(world.templates());
   RegisterSaleTestLevel(world.templates());
+  RegisterThiefTemplates(world.templates());
   RegisterUnlockTemplates(world.templates());
   RegisterHudTemplate(world);
   RegisterLevelTemplates(world);

@@ -13,6 +13,7 @@
 #include "game/content/template_parts.h"
 #include "game/core/ui_rotate.h"
 #include "game/player/camera_back.h"
+#include "game/player/catch_thief.h"
 #include "game/player/player_move.h"
 #include "game/player/player_pose.h"
 #include "game/player/ui_control.h"
@@ -142,6 +143,7 @@ engine::GameObject* BuildPlayer(engine::World& world) {
 
   engine::GameObject* catchZone = world.CreateObject("CatchZone", &body->transform());
   catchZone->transform().SetLocalPosition(vec3(0.0f, 1.0f, 1.0f));
+  catchZone->AddComponent<CatchThief>();
   catchZone->SetActive(false);
 
   // The label rides on the turning body, so it turns back to the camera every frame to stay readable.

@@ -9,12 +9,24 @@
 namespace game {
 
 MoneyAddOne& MoneyAddOne::MakeLoose(engine::GameObject& money) {
+  return MakeLoose(money, kBodySize, kPickUpSize);
+}
+
+MoneyAddOne& MoneyAddOne::MakeLoose(engine::GameObject& money, engine::vec3 bodySize, engine::vec3 pickUpSize) {
   money.AddComponent<engine::Rigidbody>();
-  money.AddComponent<engine::BoxCollider>()->size = kBodySize;
+  money.AddComponent<engine::BoxCollider>()->size = bodySize;
   auto* volume = money.AddComponent<engine::BoxCollider>();
   volume->isTrigger = true;
-  volume->size = kPickUpSize;
+  volume->size = pickUpSize;
   return *money.AddComponent<MoneyAddOne>();
+}
+
+void MoneyAddOne::FixedUpdate() {
+  if (isGet || transform().position().y >= kLostHeight) return;
+  isGet = true;
+  world().log().Info("MoneyAddOne: '" + gameObject().name() + "' fell out of the level; its coin is paid out");
+  M_Coin::GetCoin(world(), 1);
+  world().Destroy(&gameObject());
 }
 
 void MoneyAddOne::OnTriggerEnter(engine::Collider& other) {

@@ -13,17 +13,21 @@ class MoneyAddOne final : public engine::Component {
   static constexpr float kFlyTime = 0.3f;
   static constexpr engine::vec3 kBodySize{0.12f, 0.04f, 0.06f};   // the money object's own box
   static constexpr engine::vec3 kPickUpSize{0.25f, 0.2f, 0.25f};  // the volume it is taken through
+  static constexpr float kLostHeight = -20.0f;                    // below this it has fallen out of the level
 
   bool isGet = false;
 
   // Turns a money object into a loose pick-up: a falling body, its solid box, a trigger box and
   // this component.
   static MoneyAddOne& MakeLoose(engine::GameObject& money);
+  static MoneyAddOne& MakeLoose(engine::GameObject& money, engine::vec3 bodySize, engine::vec3 pickUpSize);
 
   std::string TypeName() const override { return "MoneyAddOne"; }
   void DumpFields(engine::FieldWriter& out) const override;
 
  protected:
+  // Money that fell through the floor or off its edge cannot be reached: it is paid out instead.
+  void FixedUpdate() override;
   void OnTriggerEnter(engine::Collider& other) override;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "game/core/m_coin.h"
 #include "game/core/process.h"
+#include "game/money/ai_thief.h"
 
 namespace game {
 
@@ -96,6 +97,19 @@ engine::GameObject* MoneyTrigger::TakeTop() {
   // A unit beyond what the pile shows takes the slot of the one leaving.
   if (onTable > shownCount()) AddShown();
   return &top->gameObject();
+}
+
+void MoneyTrigger::ThiefGetMoney(engine::Transform& thief) {
+  world().log().Info("T money");
+  AIThief* taker = thief.gameObject().GetComponent<AIThief>();
+  if (!taker) {
+    world().log().Warning("MoneyTrigger: '" + thief.gameObject().name() + "' is no thief; nothing taken");
+    return;
+  }
+  const int n = std::min(onTable, kThiefTakes);
+  for (int i = 0; i < n; ++i) {
+    if (engine::GameObject* money = TakeTop()) taker->TakeMoney(*money);
+  }
 }
 
 void MoneyTrigger::FixedUpdate() {

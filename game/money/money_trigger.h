@@ -27,6 +27,7 @@ class MoneyTrigger final : public engine::Component {
   static constexpr float kCollectScale = 0.3f;
   static constexpr float kCollectDestroyDelay = 0.51f;
   static constexpr float kIntervalStep = 0.5f;  // each collection comes this many steps sooner
+  static constexpr int kThiefTakes = 10;        // most money objects a thief takes at once
 
   // The pile that started last; thieves steal from it.
   static engine::Ref<MoneyTrigger> trigger;
@@ -46,6 +47,9 @@ class MoneyTrigger final : public engine::Component {
   // Takes the top unit off the pile (count lowered and saved). Returns its object, detached from
   // the pile for the caller to carry off; null when the pile is empty or shows no object.
   engine::GameObject* TakeTop();
+  // A thief at the pile: up to kThiefTakes objects from the top go to its AIThief::TakeMoney.
+  // The lowered count is saved at once, so stolen money never comes back at the next start.
+  void ThiefGetMoney(engine::Transform& thief);
 
   int shownCount() const { return transform().childCount(); }
   // World position of money slot k: slot marker k modulo the marker count.

@@ -14,6 +14,9 @@ class Camera;
 
 namespace game {
 
+class AIThief;
+class CatchThief;
+
 // The player character's root: walks where the joystick points, turns the body (child 0) that
 // way and drives the walk animation. It also owns the camera showcase: things appended to
 // cTarTrans are visited by the game camera (child 1) one after another.
@@ -45,6 +48,11 @@ class PlayerMove final : public engine::Component {
   static constexpr float kPayEndHeight = -1.0f;  // world height: through the pad into the floor
   static constexpr float kPayFlightTime = 0.5f;
 
+  // The thief chase.
+  static constexpr int kCatchZoneChild = 2;  // on the body
+  static constexpr int kHolderChild = 0;     // on the body, and its child 0: hidden while the prop is up
+  static constexpr float kSuccessPoseTime = 1.0f;
+
   static engine::Ref<PlayerMove> playerMove;
   static void ResetStatics();
 
@@ -71,6 +79,16 @@ class PlayerMove final : public engine::Component {
   void OnLoseMoney();
   void ChangeCamera();
 
+  // A thief ran off with money: the prop goes up, the catch zone follows the thief and the camera
+  // shows it.
+  void CatchThief(AIThief& thief);
+  // Ends the chase when `thief` is the one chased; an earlier thief getting away changes nothing.
+  void ThiefEscape(const AIThief& thief);
+  // Ends whatever chase runs.
+  void ThiefEscape();
+  void CatchSuc();
+  void CatchOver();
+
   std::string TypeName() const override { return "PlayerMove"; }
   void DumpFields(engine::FieldWriter& out) const override;
 
@@ -86,6 +104,9 @@ class PlayerMove final : public engine::Component {
   void DropGoneEntries();
   void AdvanceShowcase(float elapsed);
   void EndShowcase();
+  game::CatchThief* CatchZone() const;
+  // Prop up and holder hidden while chasing, the other way round when not.
+  void ShowChase(bool chasing);
 
   Stage stage_ = Stage::Idle;
   engine::Ref<engine::Transform> shown_;  // the entry on show

@@ -32,7 +32,8 @@ void PlayerPose::Update() {
 
   const bool carrying = animator->GetBool("Hand");
   const bool chasing = animator->GetBool("Catch");
-  Pitch(armL, carrying ? kCarryAngle : -swing * kArmSwing);
+  const bool cheering = animator->GetBool("Suc");  // both arms up for a moment after a catch
+  Pitch(armL, cheering ? kRaiseAngle : carrying ? kCarryAngle : -swing * kArmSwing);
   Pitch(armR, chasing ? kRaiseAngle : carrying ? kCarryAngle : swing * kArmSwing);
 
   if (engine::Transform* body = torso.get()) {

@@ -8,7 +8,8 @@ namespace game {
 
 // Poses the shape-built character from its animator: a walk cycle whose pace follows "Speed"
 // while "Walk" is set, arms held forward while "Hand" says something is carried, and the
-// catching prop raised while "Catch" is set.
+// catching prop raised while "Catch" is set, and both arms up while "Suc" says a thief was just
+// caught.
 class PlayerPose final : public engine::Component {
  public:
   static constexpr float kStepsPerSecond = 9.0f;  // stride phase rate at full deflection, radians

@@ -21,9 +21,21 @@ using engine::vec3;
 
 ScenarioTest::ScenarioTest() : ScenarioTest(std::string()) {}
 
-ScenarioTest::ScenarioTest(const std::string& levelTemplate) : world(std::make_unique<engine::World>()) {
+ScenarioTest::ScenarioTest(const std::string& levelTemplate) : levelTemplate_(levelTemplate) {
+  Start();
+}
+
+void ScenarioTest::Restart() {
+  world->Quit();
+  world.reset();
+  game::ResetAllStatics();
+  Start();
+}
+
+void ScenarioTest::Start() {
+  world = std::make_unique<engine::World>();
   world->log().SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);
-  if (!game::StartGame(*world, game::GameSetup{.dataDir = data.path().string(), .levelTemplate = levelTemplate})) {
+  if (!game::StartGame(*world, game::GameSetup{.dataDir = data.path().string(), .levelTemplate = levelTemplate_})) {
     ADD_FAILURE() << "the game did not start";
     return;
   }

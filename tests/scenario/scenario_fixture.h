@@ -35,6 +35,10 @@ class ScenarioTest : public ::testing::Test {
   explicit ScenarioTest(const std::string& levelTemplate);
   ~ScenarioTest() override;
 
+  // Quits the game as the app does on exit (the save record is written) and starts it again on the
+  // same data folder.
+  void Restart();
+
   void Frame();
   void Frames(int count);
   void Seconds(float seconds);
@@ -71,6 +75,9 @@ class ScenarioTest : public ::testing::Test {
 
  private:
   engine::vec2 pointer_{0.0f};
+  void Start();
+
+  std::string levelTemplate_;
   engine::Ref<engine::GameObject> level_;  // the level loaded at start-up
 };
 

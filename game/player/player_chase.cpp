@@ -1,0 +1,59 @@
+#include "engine/core/world.h"
+#include "game/money/ai_thief.h"
+#include "game/player/catch_thief.h"
+#include "game/player/player_move.h"
+
+namespace game {
+
+game::CatchThief* PlayerMove::CatchZone() const {
+  const engine::Transform* body = transform().GetChild(kBodyChild);
+  const engine::Transform* zone = body ? body->GetChild(kCatchZoneChild) : nullptr;
+  return zone ? zone->gameObject().GetComponent<game::CatchThief>() : nullptr;
+}
+
+void PlayerMove::ShowChase(bool chasing) {
+  if (engine::Animator* animator = anm.get()) animator->SetBool("Catch", chasing);
+  if (engine::GameObject* prop = wang.get()) prop->SetActive(chasing);
+  const engine::Transform* body = transform().GetChild(kBodyChild);
+  const engine::Transform* holderParent = body ? body->GetChild(kHolderChild) : nullptr;
+  if (engine::Transform* holder = holderParent ? holderParent->GetChild(kHolderChild) : nullptr) {
+    holder->gameObject().SetActive(!chasing);
+  }
+}
+
+void PlayerMove::CatchThief(AIThief& thief) {
+  ShowChase(true);
+  if (game::CatchThief* zone = CatchZone()) {
+    zone->gameObject().SetActive(true);
+    zone->ThiefCome(thief);
+  }
+  cTarTrans.emplace_back(thief.transform());
+}
+
+void PlayerMove::ThiefEscape(const AIThief& thief) {
+  const game::CatchThief* zone = CatchZone();
+  if (zone && zone->IsChasing(thief)) ThiefEscape();
+}
+
+void PlayerMove::ThiefEscape() {
+  ShowChase(false);
+  if (game::CatchThief* zone = CatchZone()) {
+    zone->ThiefEscape();
+    zone->gameObject().SetActive(false);
+  }
+}
+
+void PlayerMove::CatchSuc() {
+  if (engine::Animator* animator = anm.get()) animator->SetBool("Suc", true);
+  Invoke("CatchOver", kSuccessPoseTime, [this] { CatchOver(); });
+}
+
+void PlayerMove::CatchOver() {
+  if (engine::Animator* animator = anm.get()) animator->SetBool("Suc", false);
+  // A new thief may have been spotted during the pose: its chase goes on.
+  const game::CatchThief* zone = CatchZone();
+  if (zone && zone->come) return;
+  ShowChase(false);
+}
+
+}  // namespace game
