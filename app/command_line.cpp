@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 
-#include <charconv>
+#include "engine/compat/charconv.h"
 
 namespace app {
 
@@ -9,7 +9,7 @@ namespace {
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  auto [ptr, ec] = engine::compat::FromChars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
 }
 

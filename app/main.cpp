@@ -8,7 +8,9 @@
 #include "app/headless_runner.h"
 #include "app/script.h"
 
-#if __has_include("app/window_runner.h")
+#if defined(THREADLINE_BROWSER_PAGE)
+#include "app/web_runner.h"
+#elif __has_include("app/window_runner.h")
 #include "app/window_runner.h"
 #define THREADLINE_HAS_WINDOW 1
 #endif
@@ -44,7 +46,9 @@ int main(int argc, char** argv) {
   }
 
   if (options.headless) return app::RunHeadless(options, script);
-#ifdef THREADLINE_HAS_WINDOW
+#if defined(THREADLINE_BROWSER_PAGE)
+  return app::RunInBrowser(options);
+#elif defined(THREADLINE_HAS_WINDOW)
   return app::RunWindowed(options, script);
 #else
   std::cerr << "threadline: this build has no window; run with --headless\n";

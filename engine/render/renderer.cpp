@@ -1,9 +1,9 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
-#include <bit>
 #include <typeinfo>
 
+#include "engine/compat/bit.h"
 #include "engine/core/camera.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
@@ -26,7 +26,7 @@ SceneLighting DefaultLight() {
 // Far first, for blending: larger keys sort later, so the key grows as the distance shrinks.
 std::uint64_t FarToNearKey(float viewDepth) {
   float clamped = std::max(viewDepth, 0.0f);
-  return ~static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(clamped));
+  return ~static_cast<std::uint64_t>(compat::BitCast<std::uint32_t>(clamped));
 }
 
 }  // namespace
@@ -72,7 +72,8 @@ void Renderer::Collect(GameObject& object, const mat4& view) {
   for (const auto& c : object.components()) {
     if (!c->enabled()) continue;
     // Exact type checks: these classes are final, and this runs for every component each frame.
-    const std::type_info& type = typeid(*c);
+    const Component& component = *c;
+    const std::type_info& type = typeid(component);
     if (type == typeid(MeshRenderer)) {
       const auto& r = static_cast<const MeshRenderer&>(*c);
       mat4 model = r.MeshToWorld();

@@ -1,6 +1,6 @@
 #include "engine/store/json_values.h"
 
-#include <charconv>
+#include "engine/compat/charconv.h"
 #include <cmath>
 #include <limits>
 
@@ -24,9 +24,9 @@ bool Parse(std::string_view text, nlohmann::json& out, std::string& why) {
 std::optional<double> ShortestDouble(float value) {
   if (!std::isfinite(value)) return std::nullopt;
   char text[32];
-  auto written = std::to_chars(text, text + sizeof text, value);
+  auto written = compat::ToChars(text, text + sizeof text, value);
   double shortest = 0.0;
-  std::from_chars(text, written.ptr, shortest);
+  compat::FromChars(text, written.ptr, shortest);
   return shortest;
 }
 

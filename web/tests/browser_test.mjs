@@ -1,0 +1,166 @@
+// The page in headless Chromium, driven in real time: it loads and draws the level, a touch drag
+// moves the character, coins from key presses survive a reload, and a lost graphics context brings
+// the game back from its save. Usage: node tests/browser_test.mjs SITE_DIR [RESULT_JSON]
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import puppeteer from 'puppeteer-core';
+import { serve } from '../serve.mjs';
+
+const site = process.argv[2];
+const resultFile = process.argv[3];
+const kChromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const kReadyMs = 90000;
+
+let server;
+let browser;
+let page;
+let url;
+const profile = mkdtempSync(join(tmpdir(), 'threadline-chromium-'));
+const figures = {};
+
+function findObject(objects, name) {
+  for (const o of objects) {
+    if (o.name === name) return o;
+    const inner = findObject(o.children || [], name);
+    if (inner) return inner;
+  }
+  return null;
+}
+
+async function dump() {
+  return page.evaluate(() => window.threadline.dump());
+}
+
+async function playerPosition() {
+  return findObject((await dump()).objects, 'PlayerRoot').position;
+}
+
+async function coinText() {
+  const text = findObject((await dump()).objects, 'CoinText');
+  return text.components.find((c) => c.type === 'Text').text;
+}
+
+async function openGame() {
+  await page.waitForFunction(() => window.threadline && window.threadline.firstFrameMs !== null, { timeout: kReadyMs });
+}
+
+// Share of pixels in the canvas that differ from its most common colour, and how many colours.
+async function canvasPixels() {
+  const shot = await page.screenshot({ encoding: 'base64', clip: await canvasBox() });
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const counts = new Map();
+    for (let i = 0; i < px.length; i += 4) {
+      const key = (px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | (px[i + 2] >> 3);
+      counts.set(key, (counts.get(key) || 0) + 1);
+    }
+    const most = Math.max(...counts.values());
+    return { colours: counts.size, varied: 1 - most / (px.length / 4) };
+  }, shot);
+}
+
+async function canvasBox() {
+  return page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
+  });
+}
+
+test.before(async () => {
+  server = await serve(site);
+  url = `http://127.0.0.1:${server.address().port}/`;
+  browser = await puppeteer.launch({
+    executablePath: kChromium,
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--window-size=540,960',
+           '--no-first-run', '--no-default-browser-check'],
+  });
+  page = await browser.newPage();
+  await page.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+  page.on('pageerror', (e) => console.error('page error:', e.message));
+  await page.goto(url);
+  await openGame();
+  figures.firstFrameMs = await page.evaluate(() => window.threadline.firstFrameMs);
+});
+
+test.after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  rmSync(profile, { recursive: true, force: true });
+  if (resultFile) writeFileSync(resultFile, JSON.stringify(figures, null, 2) + '\n');
+});
+
+test('the canvas fills the portrait stage and shows the level', async () => {
+  const box = await canvasBox();
+  assert.ok(Math.abs(box.width / box.height - 9 / 16) < 0.01, `aspect ${box.width}x${box.height}`);
+  const hidden = await page.evaluate(() => document.getElementById('loading').hidden);
+  assert.equal(hidden, true, 'the loading bar is gone');
+  const pixels = await canvasPixels();
+  assert.ok(pixels.colours > 20, `only ${pixels.colours} colours drawn`);
+  assert.ok(pixels.varied > 0.1, `the canvas is nearly one colour (${pixels.varied})`);
+});
+
+test('a touch drag on the canvas moves the character', async () => {
+  const before = await playerPosition();
+  const box = await canvasBox();
+  const cdp = await page.createCDPSession();
+  const x = box.x + box.width * 0.5;
+  const y = box.y + box.height * 0.75;
+  const at = (dx, dy) => [{ x: x + dx, y: y + dy, id: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0, 0) });
+  for (let i = 1; i <= 10; ++i) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(-6 * i, 0) });
+    await new Promise((r) => setTimeout(r, 30));
+  }
+  await new Promise((r) => setTimeout(r, 1200));  // held: the character keeps walking
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const after = await playerPosition();
+  const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
+  assert.ok(moved > 1, `the character moved ${moved} from ${before} to ${after}`);
+  assert.ok(after[0] < before[0], 'it walked the way the thumb pushed (left)');
+});
+
+test('coins from key presses are still there after a reload', async () => {
+  const start = Number(await coinText());
+  for (let i = 0; i < 3; ++i) {
+    await page.keyboard.press('c');
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  await page.waitForFunction((s) => {
+    const find = (list) => { for (const o of list) { if (o.name === 'CoinText') return o; const f = find(o.children || []); if (f) return f; } return null; };
+    const t = find(window.threadline.dump().objects);
+    return Number(t.components.find((c) => c.type === 'Text').text) >= s + 300;
+  }, { timeout: 10000 }, start);
+  const earned = Number(await coinText());
+  assert.equal(earned, start + 300);
+  await new Promise((r) => setTimeout(r, 500));  // the store's copy reaches IndexedDB
+  await page.reload();
+  await openGame();
+  assert.equal(Number(await coinText()), earned);
+});
+
+test('a lost graphics context shows a message and the game comes back from its save', async () => {
+  const coins = await coinText();
+  await page.evaluate(() => {
+    window.loseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+    window.loseContext.loseContext();
+  });
+  await page.waitForFunction(() => !document.getElementById('notice').hidden, { timeout: 10000 });
+  const navigation = page.waitForNavigation({ timeout: 30000 });
+  await page.evaluate(() => window.loseContext.restoreContext());
+  await navigation;
+  await openGame();
+  assert.equal(await coinText(), coins);
+});
