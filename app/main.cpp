@@ -9,7 +9,7 @@
 #include "app/script.h"
 
 #if defined(THREADLINE_BROWSER_PAGE)
-#include "app/web_runner.h"
+#include "app/web/browser_runner.h"
 #elif __has_include("app/window_runner.h")
 #include "app/window_runner.h"
 #define THREADLINE_HAS_WINDOW 1

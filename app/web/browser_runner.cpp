@@ -1,4 +1,4 @@
-#include "app/web_runner.h"
+#include "app/web/browser_runner.h"
 
 #include <emscripten/emscripten.h>
 
