@@ -79,5 +79,4 @@ EMSCRIPTEN_KEEPALIVE const char* threadline_dump_scene(app::BrowserGame* game) {
   game->dump = engine::DumpScene(game->session->world());
   return game->dump.c_str();
 }
-
 }

@@ -20,11 +20,13 @@ constexpr int kOptimizeTopology = 16;
 
 constexpr float kMaxAgentRadius = 0.75f;
 constexpr float kArriveDistance = 0.02f;
-constexpr float kTurnMinSpeed = 0.2f;    // pushes and stops do not spin an agent
+constexpr float kTurnMinSpeed = 0.2f;     // pushes and stops do not spin an agent
 constexpr float kMovedTolerance = 1e-3f;  // other code moved the object
 constexpr float kEnterSearch = 2.0f;
 
-float Flat(vec3 a, vec3 b) { return glm::distance(vec2(a.x, a.z), vec2(b.x, b.z)); }
+float Flat(vec3 a, vec3 b) {
+  return glm::distance(vec2(a.x, a.z), vec2(b.x, b.z));
+}
 
 }  // namespace
 
@@ -183,8 +185,8 @@ void AgentCrowd::PushParams(Slot& slot) {
     }
   }
   const bool avoid = agent.avoidance != NavAvoidance::kNone;
-  const int flags = kAnticipateTurns | kOptimizeVisibility | kOptimizeTopology |
-                    (avoid ? kObstacleAvoidance | kSeparation : 0);
+  const int flags =
+      kAnticipateTurns | kOptimizeVisibility | kOptimizeTopology | (avoid ? kObstacleAvoidance | kSeparation : 0);
   const int grade = avoid ? static_cast<int>(agent.avoidance) - 1 : 0;
   recast_bridge::SetAgentParams(slot.index, maxSpeed, agent.acceleration, std::min(agent.radius, kMaxAgentRadius),
                                 agent.height, grade, flags);

@@ -220,11 +220,21 @@ void NavSystem::SetSettings(const NavSettings& settings) {
   if (impl_->built) impl_->Drop();
 }
 
-const NavSettings& NavSystem::settings() const { return impl_->settings; }
-bool NavSystem::Build() { return impl_->Build(); }
-bool NavSystem::built() const { return impl_->built; }
-int NavSystem::tileCount() const { return impl_->tiles; }
-double NavSystem::lastBuildMilliseconds() const { return impl_->lastBuildMs; }
+const NavSettings& NavSystem::settings() const {
+  return impl_->settings;
+}
+bool NavSystem::Build() {
+  return impl_->Build();
+}
+bool NavSystem::built() const {
+  return impl_->built;
+}
+int NavSystem::tileCount() const {
+  return impl_->tiles;
+}
+double NavSystem::lastBuildMilliseconds() const {
+  return impl_->lastBuildMs;
+}
 
 bool NavSystem::SamplePosition(vec3 point, float maxDistance, vec3& hit) {
   impl_->Ready();
@@ -247,7 +257,9 @@ NavPath NavSystem::CalculatePath(vec3 from, vec3 to) {
   return path;
 }
 
-void NavSystem::FixedStep(World&) { impl_->Step(); }
+void NavSystem::FixedStep(World&) {
+  impl_->Step();
+}
 
 void NavSystem::Register(NavSurface& surface) {
   Impl::SurfaceEntry entry;
@@ -282,15 +294,21 @@ void NavSystem::Unregister(NavObstacle& obstacle) {
   list.erase(it);
 }
 
-void NavSystem::Register(NavAgent& agent) { impl_->crowd.Add(agent); }
-void NavSystem::Unregister(NavAgent& agent) { impl_->crowd.Remove(agent); }
+void NavSystem::Register(NavAgent& agent) {
+  impl_->crowd.Add(agent);
+}
+void NavSystem::Unregister(NavAgent& agent) {
+  impl_->crowd.Remove(agent);
+}
 
 bool NavSystem::SetDestination(NavAgent& agent, vec3 target) {
   impl_->Ready();
   return impl_->crowd.SetDestination(agent, target);
 }
 
-void NavSystem::ResetPath(NavAgent& agent) { impl_->crowd.ResetPath(agent); }
+void NavSystem::ResetPath(NavAgent& agent) {
+  impl_->crowd.ResetPath(agent);
+}
 
 bool NavSystem::Warp(NavAgent& agent, vec3 position) {
   impl_->Ready();

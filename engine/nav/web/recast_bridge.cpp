@@ -8,6 +8,8 @@ namespace engine::recast_bridge {
 
 namespace {
 
+// clang-format would break the JavaScript in these bodies (`!==` into `!= =`).
+// clang-format off
 EM_JS(int, JsAvailable, (), { return Module.threadlineNav ? 1 : 0; });
 
 EM_JS(int, JsBuild, (const float* verts, int vertCount, const int* tris, int triCount, const float* cfg), {
@@ -60,6 +62,7 @@ EM_JS(void, JsRead, (int index, float* out), {
   const v = Module.threadlineNav.read(index);
   for (let i = 0; i < 6; ++i) HEAPF32[(out >> 2) + i] = v[i];
 });
+// clang-format on
 
 constexpr int kMaxCorners = 256;
 
@@ -77,7 +80,9 @@ void AddTopFace(const NavBox& box, std::vector<float>& verts, std::vector<int>& 
 
 }  // namespace
 
-bool Available() { return JsAvailable() != 0; }
+bool Available() {
+  return JsAvailable() != 0;
+}
 
 int Build(const NavSettings& s, const std::vector<NavBox>& surfaces) {
   if (surfaces.empty() || !Available()) return 0;
@@ -101,7 +106,13 @@ int Build(const NavSettings& s, const std::vector<NavBox>& surfaces) {
                          std::floor(s.maxClimb / s.cellHeight),
                          std::ceil(s.agentRadius / s.cellSize),
                          static_cast<float>(s.maxObstacles),
-                         lo.x, lo.y, lo.z, hi.x, hi.y, hi.z, 0.0f};
+                         lo.x,
+                         lo.y,
+                         lo.z,
+                         hi.x,
+                         hi.y,
+                         hi.z,
+                         0.0f};
   return JsBuild(verts.data(), static_cast<int>(verts.size() / 3), tris.data(), static_cast<int>(tris.size() / 3), cfg);
 }
 
@@ -109,9 +120,15 @@ void Clear() {
   if (Available()) JsClear();
 }
 
-int AddBox(vec3 c, vec3 h, float yaw) { return JsAddBox(c.x, c.y, c.z, h.x, h.y, h.z, yaw); }
-void RemoveBox(int id) { JsRemoveBox(id); }
-void Flush() { JsFlush(); }
+int AddBox(vec3 c, vec3 h, float yaw) {
+  return JsAddBox(c.x, c.y, c.z, h.x, h.y, h.z, yaw);
+}
+void RemoveBox(int id) {
+  JsRemoveBox(id);
+}
+void Flush() {
+  JsFlush();
+}
 
 bool Nearest(vec3 point, vec3 e, vec3& nearest) {
   float out[3];
@@ -130,20 +147,34 @@ NavPath Path(vec3 from, vec3 to, float extent) {
   return path;
 }
 
-void CreateCrowd(int capacity, float maxRadius) { JsCreateCrowd(capacity, maxRadius); }
+void CreateCrowd(int capacity, float maxRadius) {
+  JsCreateCrowd(capacity, maxRadius);
+}
 void DestroyCrowd() {
   if (Available()) JsDestroyCrowd();
 }
-int AddAgent(vec3 p, float radius, float height) { return JsAddAgent(p.x, p.y, p.z, radius, height); }
-void RemoveAgent(int index) { JsRemoveAgent(index); }
+int AddAgent(vec3 p, float radius, float height) {
+  return JsAddAgent(p.x, p.y, p.z, radius, height);
+}
+void RemoveAgent(int index) {
+  JsRemoveAgent(index);
+}
 void SetAgentParams(int index, float maxSpeed, float maxAcceleration, float radius, float height, int avoidanceType,
                     int updateFlags) {
   JsSetParams(index, maxSpeed, maxAcceleration, radius, height, avoidanceType, updateFlags);
 }
-bool RequestTarget(int index, vec3 t) { return JsTarget(index, t.x, t.y, t.z) != 0; }
-void ResetTarget(int index) { JsResetTarget(index); }
-void Teleport(int index, vec3 p) { JsTeleport(index, p.x, p.y, p.z); }
-void UpdateCrowd(float dt) { JsUpdate(dt); }
+bool RequestTarget(int index, vec3 t) {
+  return JsTarget(index, t.x, t.y, t.z) != 0;
+}
+void ResetTarget(int index) {
+  JsResetTarget(index);
+}
+void Teleport(int index, vec3 p) {
+  JsTeleport(index, p.x, p.y, p.z);
+}
+void UpdateCrowd(float dt) {
+  JsUpdate(dt);
+}
 void ReadAgent(int index, vec3& position, vec3& velocity) {
   float out[6];
   JsRead(index, out);

@@ -11,6 +11,8 @@ namespace engine::web {
 
 namespace {
 
+// clang-format would break the JavaScript in these bodies (`!==` into `!= =`).
+// clang-format off
 EM_JS(void, PageReady, (void* game), {
   Module.threadlineGameReady(game);
 });
@@ -20,13 +22,20 @@ EM_JS(void, PageFailure, (const char* message), {
   console.error(text);
   if (Module.threadlinePage) Module.threadlinePage.fail(text);
 });
+// clang-format on
 
 }  // namespace
 
-void AttachPageServices(World& world) { world.SetHaptics(std::make_unique<WebHaptics>()); }
+void AttachPageServices(World& world) {
+  world.SetHaptics(std::make_unique<WebHaptics>());
+}
 
-void GameReady(void* game) { PageReady(game); }
+void GameReady(void* game) {
+  PageReady(game);
+}
 
-void ShowFailure(const std::string& message) { PageFailure(message.c_str()); }
+void ShowFailure(const std::string& message) {
+  PageFailure(message.c_str());
+}
 
 }  // namespace engine::web
