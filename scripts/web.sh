@@ -36,6 +36,8 @@ case "$mode" in
     ctest --preset web -j "${THREADLINE_WEB_JOBS:-6}" || status=1
     echo "== web: headless dump against the native build"
     bash web/tests/same_dump.sh || status=1
+    echo "== web: the page's server"
+    (cd web && node --test tests/serve_test.mjs) || status=1
     echo "== web: browser test (headless Chromium)"
     (cd web && node --test-reporter=spec tests/browser_test.mjs "../$site" ../build/web/browser_figures.json) || status=1
     exit $status

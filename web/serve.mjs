@@ -2,7 +2,7 @@
 // Prints the URL once listening; stops on SIGINT/SIGTERM.
 import { createReadStream, statSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { extname, join, normalize, resolve } from 'node:path';
+import { extname, join, normalize, resolve, sep } from 'node:path';
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
@@ -12,11 +12,17 @@ const kTypes = {
 export function serve(dir, port = 0) {
   const root = resolve(dir);
   const server = createServer((req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
-    const file = normalize(join(root, path === '/' ? 'index.html' : path));
     let size = -1;
+    let file = '';
     try {
-      if (file.startsWith(root)) size = statSync(file).isFile() ? statSync(file).size : -1;
+      // A malformed escape throws here; it is answered like a missing file, never a crash.
+      const path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+      file = normalize(join(root, path === '/' ? 'index.html' : path));
+      // Only files inside the site, not a sibling folder whose name merely starts the same.
+      if (file.startsWith(root + sep)) {
+        const stat = statSync(file);
+        if (stat.isFile()) size = stat.size;
+      }
     } catch {
       size = -1;
     }
