@@ -21,8 +21,6 @@
       if (again) {
         again = false;
         persist();
-      } else if (Module.onPersisted) {
-        Module.onPersisted();
       }
     });
   }
@@ -53,13 +51,15 @@
     FS.syncfs(true, function (err) {
       // A store that cannot be read starts empty, as a missing file does on a desktop.
       if (err) console.warn('Loading the saves from IndexedDB failed: ' + err);
+      // Watched only now: a copy back while the load still fills /data would delete from
+      // IndexedDB every save not loaded yet.
+      watch('write', function (stream) { return stream && stream.path; });
+      watch('rename', function (from, to) { return to; });
+      watch('unlink', function (path) { return path; });
+      watch('rmdir', function (path) { return path; });
+      watch('mkdir', function (path) { return path; });
       removeRunDependency('saves');
     });
-    watch('write', function (stream) { return stream && stream.path; });
-    watch('rename', function (from, to) { return to; });
-    watch('unlink', function (path) { return path; });
-    watch('rmdir', function (path) { return path; });
-    watch('mkdir', function (path) { return path; });
   });
 
   // Called by the game (engine::web::GameReady) once it runs.
