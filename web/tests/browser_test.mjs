@@ -43,6 +43,24 @@ async function coinText() {
   return text.components.find((c) => c.type === 'Text').text;
 }
 
+// One file's text as the browser keeps it in the IndexedDB behind /data, or null.
+async function savedText(path) {
+  return page.evaluate((key) => new Promise((done, fail) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => fail(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const request = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(key);
+      request.onsuccess = () => {
+        db.close();
+        const file = request.result;
+        done(file && file.contents ? new TextDecoder().decode(file.contents) : null);
+      };
+      request.onerror = () => fail(request.error);
+    };
+  }), path);
+}
+
 async function openGame() {
   await page.waitForFunction(() => window.threadline && window.threadline.firstFrameMs !== null, { timeout: kReadyMs });
 }
@@ -145,10 +163,27 @@ test('coins from key presses are still there after a reload', async () => {
   }, { timeout: 10000 }, start);
   const earned = Number(await coinText());
   assert.equal(earned, start + 300);
-  await new Promise((r) => setTimeout(r, 500));  // the store's copy reaches IndexedDB
+  // The frame that changed the coins flushed the store; its copy may still be on its way.
+  for (let tries = 0; JSON.parse((await savedText('/data/prefs.json')) || '{}').Coin !== earned; ++tries) {
+    assert.ok(tries < 100, 'the coins never reached IndexedDB');
+    await new Promise((r) => setTimeout(r, 100));
+  }
   await page.reload();
   await openGame();
   assert.equal(Number(await coinText()), earned);
+});
+
+test('a hidden page holds the game still and a shown one lets it go on', async () => {
+  const setVisibility = (state) => page.evaluate((v) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => v });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, state);
+  await setVisibility('hidden');
+  const hiddenAt = (await dump()).frame;
+  await new Promise((r) => setTimeout(r, 500));
+  assert.equal((await dump()).frame, hiddenAt, 'frames ran while hidden');
+  await setVisibility('visible');
+  await page.waitForFunction((f) => window.threadline.dump().frame > f + 5, { timeout: 10000 }, hiddenAt);
 });
 
 test('a lost graphics context shows a message and the game comes back from its save', async () => {
