@@ -130,24 +130,60 @@ test('the canvas fills the portrait stage and shows the level', async () => {
   assert.ok(pixels.varied > 0.1, `the canvas is nearly one colour (${pixels.varied})`);
 });
 
-test('a touch drag on the canvas moves the character', async () => {
+test('turning the screen keeps the portrait box, and the canvas draws at its new size', async () => {
+  const phone = { hasTouch: true, isMobile: true, deviceScaleFactor: 1 };  // the same flags: no reload
+  await page.setViewport({ width: 960, height: 540, ...phone });
+  await page.waitForFunction(() => document.getElementById('canvas').width < 400, { timeout: 10000 });
+  const turned = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { width: c.width, height: c.height, cssWidth: c.clientWidth, cssHeight: c.clientHeight };
+  });
+  assert.equal(turned.cssHeight, 540, 'the box fills the height');
+  assert.ok(Math.abs(turned.cssWidth / turned.cssHeight - 9 / 16) < 0.01, `aspect ${turned.cssWidth}x${turned.cssHeight}`);
+  // Within a pixel: the box is 303.75 CSS pixels wide.
+  assert.ok(Math.abs(turned.width - turned.cssWidth) <= 1 && Math.abs(turned.height - turned.cssHeight) <= 1,
+            `backing store ${turned.width}x${turned.height} for ${turned.cssWidth}x${turned.cssHeight}`);
+  const frame = (await dump()).frame;
+  await page.waitForFunction((f) => window.threadline.dump().frame > f + 5, { timeout: 10000 }, frame);
+  assert.ok((await canvasPixels()).colours > 20, 'still drawing after the turn');
+  await page.setViewport({ width: 540, height: 960, ...phone });
+  await page.waitForFunction(() => document.getElementById('canvas').width === 540, { timeout: 10000 });
+});
+
+// Drags finger 1 from the lower middle of the canvas sideways (`side` -1 left, 1 right) and holds
+// it; with `second`, another finger lands on the upper half meanwhile and drags up and the other
+// way. Returns the character's walk.
+async function touchDrag(side, second) {
   const before = await playerPosition();
   const box = await canvasBox();
   const cdp = await page.createCDPSession();
-  const x = box.x + box.width * 0.5;
-  const y = box.y + box.height * 0.75;
-  const at = (dx, dy) => [{ x: x + dx, y: y + dy, id: 1 }];
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0, 0) });
-  for (let i = 1; i <= 10; ++i) {
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(-6 * i, 0) });
-    await new Promise((r) => setTimeout(r, 30));
+  const touch = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+  const thumb = (i) => ({ x: box.x + box.width * 0.5 + 6 * side * i, y: box.y + box.height * 0.75, id: 1 });
+  const finger = (i) => ({ x: box.x + box.width * 0.5 - 5 * side * i, y: box.y + box.height * 0.4 - 8 * i, id: 2 });
+  const pause = () => new Promise((r) => setTimeout(r, 30));
+  await touch('touchStart', [thumb(0)]);
+  for (let i = 1; i <= 10; ++i, await pause()) await touch('touchMove', [thumb(i)]);
+  if (second) {
+    await touch('touchStart', [thumb(10), finger(0)]);
+    for (let i = 1; i <= 10; ++i, await pause()) await touch('touchMove', [thumb(10), finger(i)]);
   }
   await new Promise((r) => setTimeout(r, 1200));  // held: the character keeps walking
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await touch('touchEnd', []);
+  await cdp.detach();
   const after = await playerPosition();
-  const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
-  assert.ok(moved > 1, `the character moved ${moved} from ${before} to ${after}`);
-  assert.ok(after[0] < before[0], 'it walked the way the thumb pushed (left)');
+  return { dx: after[0] - before[0], dz: after[2] - before[2] };
+}
+
+test('a touch drag on the canvas moves the character the way the thumb pushed', async () => {
+  const walk = await touchDrag(-1, false);
+  assert.ok(walk.dx < -1, `it walked ${walk.dx} along x (left is negative)`);
+  assert.ok(Math.abs(walk.dz) < Math.abs(walk.dx) * 0.2, `and ${walk.dz} along z`);
+});
+
+test('a second finger does not take the stick from the first', async () => {
+  const walk = await touchDrag(1, true);
+  assert.ok(walk.dx > 1, `it walked ${walk.dx} along x (right is positive)`);
+  assert.ok(Math.abs(walk.dz) < Math.abs(walk.dx) * 0.2, `and ${walk.dz} along z, where the second finger pushed`);
 });
 
 test('coins from key presses are still there after a reload', async () => {
