@@ -209,6 +209,34 @@ test('coins from key presses are still there after a reload', async () => {
   assert.equal(Number(await coinText()), earned);
 });
 
+test('a coin gain taps the vibration motor, and a browser without one stays silent', async () => {
+  const vibrate = (recorder) => page.evaluate((record) => {
+    window.taps = [];
+    const fn = record ? (ms) => { window.taps.push(ms); return true; } : undefined;
+    Object.defineProperty(navigator, 'vibrate', { configurable: true, value: fn });
+  }, recorder);
+  const errors = [];
+  const onError = (e) => errors.push(e.message);
+  page.on('pageerror', onError);
+  await vibrate(true);
+  let coins = Number(await coinText());
+  await page.keyboard.press('c');
+  await page.waitForFunction(() => window.taps.length > 0, { timeout: 10000 });
+  assert.deepEqual(await page.evaluate(() => window.taps), [10], 'one selection tap');
+  await vibrate(false);
+  await new Promise((r) => setTimeout(r, 500));  // the tap's throttle runs out
+  coins = Number(await coinText());
+  await page.keyboard.press('c');
+  for (let tries = 0; Number(await coinText()) === coins; ++tries) {
+    assert.ok(tries < 100, 'the coin key did nothing');
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  const frame = (await dump()).frame;
+  await page.waitForFunction((f) => window.threadline.dump().frame > f + 5, { timeout: 10000 }, frame);
+  page.off('pageerror', onError);
+  assert.deepEqual(errors, []);
+});
+
 test('a hidden page holds the game still and a shown one lets it go on', async () => {
   const setVisibility = (state) => page.evaluate((v) => {
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => v });
