@@ -11,6 +11,7 @@ import { gzipSync } from 'node:zlib';
 const require = createRequire(new URL('../../web/package.json', import.meta.url));
 const puppeteer = require('puppeteer-core');
 const { serve } = await import('../../web/serve.mjs');
+const { launchOptions } = await import('../../web/tests/chromium.mjs');
 
 const site = process.argv[2] || 'build/web/site';
 const runs = Number(process.argv[3] || 5);
@@ -38,10 +39,7 @@ const url = `http://127.0.0.1:${server.address().port}/`;
 const times = [];
 for (let i = 0; i < runs; ++i) {
   const profile = mkdtempSync(join(tmpdir(), 'threadline-bench-'));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir: profile,
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--window-size=540,960'],
-  });
+  const browser = await puppeteer.launch(launchOptions(profile));
   const page = await browser.newPage();
   await page.setViewport({ width: 540, height: 960 });
   await page.goto(url);

@@ -8,10 +8,10 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../serve.mjs';
+import { launchOptions } from './chromium.mjs';
 
 const site = process.argv[2];
 const resultFile = process.argv[3];
-const kChromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const kReadyMs = 90000;
 
 let server;
@@ -98,13 +98,7 @@ async function canvasBox() {
 test.before(async () => {
   server = await serve(site);
   url = `http://127.0.0.1:${server.address().port}/`;
-  browser = await puppeteer.launch({
-    executablePath: kChromium,
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--window-size=540,960',
-           '--no-first-run', '--no-default-browser-check'],
-  });
+  browser = await puppeteer.launch(launchOptions(profile));
   page = await browser.newPage();
   await page.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
   page.on('pageerror', (e) => console.error('page error:', e.message));
