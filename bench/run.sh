@@ -14,6 +14,7 @@ else
   echo "node/npm not found: tween.js comparison skipped"
 fi
 
+build/release/bench/bench_game
 build/release/bench/bench_physics
 build/release/bench/bench_nav
 # The renderer needs a display: Xvfb gives it the software renderer.

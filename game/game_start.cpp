@@ -11,12 +11,14 @@
 #include "game/core/m_main.h"
 #include "game/core/prefeb_need.h"
 #include "game/core/process.h"
+#include "game/core/sound_manager.h"
 #include "game/core/ui_manager.h"
 #include "game/core/vibrator_manager.h"
+#include "game/money/money_trigger.h"
+#include "game/npc/ai_all_pos.h"
 #include "game/player/camera_back.h"
 #include "game/player/player_move.h"
 #include "game/player/ui_control.h"
-#include "game/production/shelf_registry.h"
 
 namespace game {
 
@@ -25,6 +27,7 @@ void ResetAllStatics() {
   M_Main::ResetStatics();
   UI_Manager::ResetStatics();
   VibratorManager::ResetStatics();
+  SoundManager::ResetStatics();
   PrefebNeed::ResetStatics();
   Process::ResetStatics();
   M_Coin::ResetStatics();
@@ -32,7 +35,8 @@ void ResetAllStatics() {
   UI_Control::ResetStatics();
   PlayerMove::ResetStatics();
   CameraBack::ResetStatics();
-  ShelfRegistry::ResetStatics();
+  AIAllPos::ResetStatics();
+  MoneyTrigger::ResetStatics();
 }
 
 engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
@@ -49,6 +53,7 @@ engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
   world.SetService(std::make_unique<engine::DataPaths>(*paths));
   world.SetAnalytics(std::make_unique<engine::LocalAnalytics>((paths->Root() / "analytics.jsonl").string()));
 
+  SoundManager::Init(world);
   RegisterContentTemplates(world);
   engine::GameObject* root = world.Instantiate(kGameTemplate);
   if (!root) world.log().Error("The start-up template '" + std::string(kGameTemplate) + "' could not be built");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@ class FieldWriter {
   virtual void Float(std::string_view name, double value) = 0;
   virtual void String(std::string_view name, std::string_view value) = 0;
   virtual void Vec3(std::string_view name, vec3 value) = 0;
+  virtual void Ints(std::string_view name, std::span<const int> values) = 0;
 };
 
 }  // namespace engine

@@ -12,7 +12,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json Vec(vec3 v) { return Json::array({v.x, v.y, v.z}); }
+Json Vec(vec3 v) {
+  return Json::array({v.x, v.y, v.z});
+}
 
 class JsonFields final : public FieldWriter {
  public:
@@ -22,6 +24,7 @@ class JsonFields final : public FieldWriter {
   void Float(std::string_view n, double v) override { out_[std::string(n)] = v; }
   void String(std::string_view n, std::string_view v) override { out_[std::string(n)] = std::string(v); }
   void Vec3(std::string_view n, vec3 v) override { out_[std::string(n)] = Vec(v); }
+  void Ints(std::string_view n, std::span<const int> v) override { out_[std::string(n)] = Json(v); }
 
  private:
   Json& out_;

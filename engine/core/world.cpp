@@ -41,6 +41,7 @@ World::World()
   ordered_.reserve(2048);
   incoming_.reserve(256);
   pendingStart_.reserve(256);
+  startNextPass_.reserve(64);
   pendingDestroy_.reserve(256);
 }
 
@@ -171,7 +172,8 @@ void World::OnComponentAdded(Component& c) {
 void World::Awake(Component& c) {
   if (c.awoken_ || c.destroying_) return;
   c.awoken_ = true;
-  pendingStart_.push_back(Ref<Component>(c));
+  c.startQueued_ = true;
+  pendingStart_.emplace_back(c);
   LifecycleCalls::Awake(c);
 }
 
@@ -221,6 +223,7 @@ void World::OnActiveChanged(GameObject& object) {
     if (!c || !c->owner_->activeInHierarchy_) continue;
     Awake(*c);
     if (c->enabled_ && c->owner_->activeInHierarchy_) Enable(*c);
+    RequeueStart(*c);
   }
 }
 
@@ -229,6 +232,7 @@ void World::OnEnabledChanged(Component& c) {
   if (c.enabled_) {
     Awake(c);
     Enable(c);
+    RequeueStart(c);
   } else {
     Disable(c);
   }
@@ -248,21 +252,48 @@ void World::MergePending() {
   }
 }
 
+void World::RequeueStart(Component& c) {
+  if (!c.awoken_ || c.started_ || c.startQueued_ || !c.isActiveAndEnabled()) return;
+  c.startQueued_ = true;
+  if (!sweeping_) {
+    pendingStart_.emplace_back(c);
+    return;
+  }
+  // It takes the place it would have had in the sorted list: still ahead of the sweep, it starts
+  // in this sweep; behind it, in the next pass.
+  const Component* current = pendingStart_[sweepAt_].get();
+  if (sweepAt_ >= sweepSorted_ || !RunsBefore(current, &c)) {
+    startNextPass_.emplace_back(c);
+    return;
+  }
+  auto first = pendingStart_.begin() + static_cast<std::ptrdiff_t>(sweepAt_ + 1);
+  auto last = pendingStart_.begin() + static_cast<std::ptrdiff_t>(sweepSorted_);
+  auto at = std::lower_bound(first, last, &c,
+                             [](const Ref<Component>& r, const Component* x) { return RunsBefore(r.get(), x); });
+  pendingStart_.emplace(at, c);
+  ++sweepSorted_;
+}
+
 void World::RunPendingStarts() {
   MergePending();
   if (pendingStart_.empty()) return;
-  std::stable_sort(pendingStart_.begin(), pendingStart_.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-    if (!a || !b) return static_cast<bool>(a) && !b;
-    return RunsBefore(a.get(), b.get());
-  });
+  std::erase_if(pendingStart_, [](const Ref<Component>& r) { return !r; });
+  std::sort(pendingStart_.begin(), pendingStart_.end(),
+            [](const Ref<Component>& a, const Ref<Component>& b) { return RunsBefore(a.get(), b.get()); });
   // Starts may add components; those start in this same sweep.
-  for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
-    Component* c = pendingStart_[i].get();
-    if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+  sweeping_ = true;
+  sweepSorted_ = pendingStart_.size();
+  for (sweepAt_ = 0; sweepAt_ < pendingStart_.size(); ++sweepAt_) {
+    Component* c = pendingStart_[sweepAt_].get();
+    if (!c || c->started_) continue;
+    c->startQueued_ = false;
+    if (!c->isActiveAndEnabled()) continue;
     c->started_ = true;
     LifecycleCalls::Start(*c);
   }
-  std::erase_if(pendingStart_, [](const Ref<Component>& r) { return !r || r->started_; });
+  sweeping_ = false;
+  pendingStart_.clear();
+  pendingStart_.swap(startNextPass_);
   MergePending();
 }
 

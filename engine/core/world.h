@@ -117,6 +117,7 @@ class World {
   void Enable(Component& c);
   void Disable(Component& c);
   void MergePending();
+  void RequeueStart(Component& c);
   void RunPendingStarts();
   template <class Fn>
   void ForEachStarted(Fn&& fn);
@@ -151,7 +152,14 @@ class World {
   std::vector<Transform*> roots_;
   std::vector<Component*> ordered_;   // every live component by (order, creation)
   std::vector<Component*> incoming_;  // added since the last pass began
+  // Awoken, not started, and not seen unable to start. One that cannot start (disabled, or on an
+  // inactive object) leaves the list and comes back when it is enabled or activated, so waiting
+  // components cost nothing per pass.
   std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<Component>> startNextPass_;  // became able to start behind the running sweep
+  std::size_t sweepAt_ = 0;                    // the sweep's place in pendingStart_
+  std::size_t sweepSorted_ = 0;                // pendingStart_'s sorted head; Awake appends after it
+  bool sweeping_ = false;
   std::vector<PendingDestroy> pendingDestroy_;
   std::vector<GameObject*> constructing_;     // made by the template builds under way
   std::vector<GameObject*> dying_;            // torn down, freed at the end of the destroy pass

@@ -73,6 +73,17 @@ float Waves(vec2 p) {
   return d;
 }
 
+float Loudspeaker(vec2 p) {
+  return Union(Box(p, {0.24f, 0.5f}, {0.1f, 0.11f}, 0.02f),
+               Polygon(p, {{0.3f, 0.61f}, {0.52f, 0.8f}, {0.52f, 0.2f}, {0.3f, 0.39f}}));
+}
+
+float SoundWaves(vec2 p) {
+  // Two arcs opening to the right, cut to a quarter turn around the cone's mouth.
+  float arcs = Union(Annulus(p, {0.52f, 0.5f}, 0.16f, 0.035f), Annulus(p, {0.52f, 0.5f}, 0.3f, 0.035f));
+  return Both(arcs, std::abs(p.y - 0.5f) - (p.x - 0.52f));
+}
+
 float Star(vec2 p) {
   vec2 v[10];
   for (int i = 0; i < 10; ++i) {
@@ -152,6 +163,10 @@ float Distance(SpriteShape shape, vec2 p) {
     case SpriteShape::Cloud:
       return Union(Union(Circle(p, {0.32f, 0.44f}, 0.17f), Circle(p, {0.55f, 0.55f}, 0.23f)),
                    Union(Circle(p, {0.75f, 0.44f}, 0.15f), Box(p, {0.53f, 0.35f}, {0.24f, 0.08f}, 0.08f)));
+    case SpriteShape::Speaker: return Union(Loudspeaker(p), SoundWaves(p));
+    case SpriteShape::SpeakerOff:
+      return Union(Loudspeaker(p), Union(Segment(p, {0.62f, 0.38f}, {0.86f, 0.62f}, 0.04f),
+                                         Segment(p, {0.62f, 0.62f}, {0.86f, 0.38f}, 0.04f)));
     case SpriteShape::None:
     case SpriteShape::Rect: return Box(p, {0.5f, 0.5f}, {0.5f, 0.5f});
     case SpriteShape::RoundedRect: return Box(p, {0.5f, 0.5f}, {0.5f, 0.5f}, 0.125f);

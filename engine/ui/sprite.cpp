@@ -39,6 +39,8 @@ constexpr std::array kShapes{
     NamedShape{SpriteShape::Yarn, "Yarn"},
     NamedShape{SpriteShape::Leaf, "Leaf"},
     NamedShape{SpriteShape::Cloud, "Cloud"},
+    NamedShape{SpriteShape::Speaker, "Speaker"},
+    NamedShape{SpriteShape::SpeakerOff, "SpeakerOff"},
 };
 
 constexpr auto MakeAllShapes() {

@@ -38,6 +38,8 @@ enum class SpriteShape : std::uint8_t {
   Yarn,
   Leaf,
   Cloud,
+  Speaker,
+  SpeakerOff,
 };
 
 // A sprite made in code: a shape and a name (the name is what dumps and logs show).

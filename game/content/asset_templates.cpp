@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/content/money_templates.h"
 #include "game/core/prefeb_need.h"
 #include "game/core/ui_rotate.h"
 
@@ -17,13 +18,6 @@ namespace {
 constexpr engine::vec4 kMoneyGreen{0.35f, 0.72f, 0.35f, 1.0f};
 constexpr engine::vec4 kEffectGold{1.0f, 0.85f, 0.2f, 1.0f};
 constexpr float kEffectSeconds = 1.5f;  // effects clear themselves away
-
-engine::GameObject* BuildMoney(engine::World& world) {
-  engine::GameObject* money = world.CreateObject(std::string(kMoneyTemplate));
-  auto* bundle = money->AddComponent<engine::MeshRenderer>(engine::MeshKind::RoundedBox, kMoneyGreen);
-  bundle->size = {0.12f, 0.04f, 0.06f};
-  return money;
-}
 
 engine::GameObject* BuildLevelUpEffect(engine::World& world) {
   engine::GameObject* effect = world.CreateObject(std::string(kLevelUpEffectTemplate));
@@ -52,7 +46,6 @@ engine::GameObject* BuildReaction(engine::World& world, std::string_view name, e
 }  // namespace
 
 void RegisterAssetTemplates(engine::World& world) {
-  world.templates().Register(std::string(kMoneyTemplate), BuildMoney);
   world.templates().Register(std::string(kLevelUpEffectTemplate), BuildLevelUpEffect);
   world.templates().Register(std::string(kReactionTemplates[0]), [](engine::World& w) {
     return BuildReaction(w, kReactionTemplates[0], engine::SpriteShape::Smile, {1.0f, 0.8f, 0.2f, 1.0f});

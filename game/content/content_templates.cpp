@@ -5,6 +5,7 @@
 #include "game/content/game_template.h"
 #include "game/content/hud_template.h"
 #include "game/content/level_templates.h"
+#include "game/content/money_templates.h"
 #include "game/content/player_template.h"
 #include "game/content/production_test_level.h"
 
@@ -12,6 +13,7 @@ namespace game {
 
 void RegisterContentTemplates(engine::World& world) {
   RegisterAssetTemplates(world);
+  RegisterMoneyTemplates(world.templates());
   RegisterPlayerTemplate(world.templates());
   RegisterProductionTemplates(world.templates());
   RegisterHudTemplate(world);

@@ -8,6 +8,7 @@
 #include "game/content/content_templates.h"
 #include "game/content/player_template.h"
 #include "game/core/setting_control.h"
+#include "game/core/sound_btn_ui.h"
 #include "game/core/ui_manager.h"
 #include "game/core/vibrator_btn_ui.h"
 #include "game/player/ui_control.h"
@@ -86,14 +87,15 @@ engine::GameObject* BuildHud(engine::World& world) {
   manager->levelText = AddText(*levelLabel, "", 64, engine::TextAnchor::MiddleCenter);
   levelLabel->GetComponent<engine::Text>()->bold = true;
 
-  // The settings panel, hidden until the button opens it. Child 2 is the toggle with its mark.
+  // The settings panel, hidden until the button opens it. Child 2 is the toggle with its mark;
+  // the sound toggle comes after it (child 3) but sits beside the vibration toggle.
   engine::GameObject* panel = Node(world, "SettingPanel", canvas, kCentre, kCentre, {0, 0}, {720, 520});
   AddImage(*panel, engine::Sprite(engine::SpriteShape::RoundedRect), kPanel)->preserveAspect = false;
   engine::GameObject* title = Node(world, "Title", panel->transform(), kTop, kTop, {0, -30}, {600, 90});
   AddText(*title, "Settings", 60, engine::TextAnchor::MiddleCenter)->bold = true;
 
   engine::GameObject* vibration =
-      Node(world, "VibratorBtn", panel->transform(), kCentre, kCentre, {-160, -30}, {170, 170});
+      Node(world, "VibratorBtn", panel->transform(), kCentre, kCentre, {-220, -30}, {170, 170});
   AddImage(*vibration, engine::Sprite(engine::SpriteShape::Vibrate), kAccent);
   vibration->AddComponent<engine::Button>();
   auto* toggle = vibration->AddComponent<VibratorBtnUI>();
@@ -103,13 +105,22 @@ engine::GameObject* BuildHud(engine::World& world) {
       Node(world, "Caption", vibration->transform(), {0.5f, 0.0f}, kTop, {0, -10}, {300, 60});
   AddText(*vibrationCaption, "Vibration", 40, engine::TextAnchor::MiddleCenter);
 
-  engine::GameObject* tips = Node(world, "TipsToggle", panel->transform(), kCentre, kCentre, {160, -30}, {170, 170});
+  engine::GameObject* tips = Node(world, "TipsToggle", panel->transform(), kCentre, kCentre, {220, -30}, {170, 170});
   AddImage(*tips, engine::Sprite(engine::SpriteShape::RoundedRect), kBar)->preserveAspect = false;
   tips->AddComponent<engine::Button>();
   engine::GameObject* mark = Node(world, "Mark", tips->transform(), kCentre, kCentre, {0, 0}, {120, 120});
   AddImage(*mark, engine::Sprite(engine::SpriteShape::Check), kAccent)->raycastTarget = false;
   engine::GameObject* tipsCaption = Node(world, "Caption", tips->transform(), {0.5f, 0.0f}, kTop, {0, -10}, {300, 60});
   AddText(*tipsCaption, "Tips", 40, engine::TextAnchor::MiddleCenter);
+
+  engine::GameObject* sound = Node(world, "SoundBtn", panel->transform(), kCentre, kCentre, {0, -30}, {170, 170});
+  AddImage(*sound, engine::Sprite(engine::SpriteShape::Speaker), kAccent);
+  sound->AddComponent<engine::Button>();
+  auto* soundToggle = sound->AddComponent<SoundBtnUI>();
+  soundToggle->soundOnSprite = engine::Sprite(engine::SpriteShape::Speaker, "sound_on");
+  soundToggle->soundOffSprite = engine::Sprite(engine::SpriteShape::SpeakerOff, "sound_off");
+  engine::GameObject* soundCaption = Node(world, "Caption", sound->transform(), {0.5f, 0.0f}, kTop, {0, -10}, {300, 60});
+  AddText(*soundCaption, "Sound", 40, engine::TextAnchor::MiddleCenter);
   panel->SetActive(false);
 
   engine::GameObject* settings = Node(world, "SettingButton", canvas, kTopRight, kTopRight, {-40, -40}, {120, 120});

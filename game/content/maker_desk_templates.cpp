@@ -3,6 +3,8 @@
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "game/content/template_parts.h"
+#include "game/npc/ai_get_item.h"
+#include "game/npc/ai_put_item.h"
 #include "game/production/maker_desk.h"
 #include "game/production/only_put.h"
 #include "game/production/only_take.h"
@@ -28,20 +30,30 @@ constexpr vec4 kBench{0.55f, 0.4f, 0.28f, 1.0f};
 constexpr vec4 kInCarpet{0.95f, 0.75f, 0.3f, 1.0f};
 constexpr vec4 kOutCarpet{0.35f, 0.8f, 0.45f, 1.0f};
 
+constexpr int kNoDropOff = MakerDeskPoints::kNone;
+
 struct Conversion {
   ItemType input;
   ItemType output;
   vec4 machineColor;
+  MakerDeskPoints points;
 };
 
 constexpr Conversion kConversions[] = {
-    {ItemType::i10, ItemType::i11, {0.86f, 0.4f, 0.4f, 1.0f}},   // spinning wheel: wool to yarn
-    {ItemType::i11, ItemType::i12, {0.7f, 0.25f, 0.3f, 1.0f}},   // knitting machine: yarn to sweater
-    {ItemType::i20, ItemType::i21, {0.95f, 0.8f, 0.35f, 1.0f}},  // reeling machine: cocoon to thread
-    {ItemType::i21, ItemType::i22, {0.6f, 0.4f, 0.8f, 1.0f}},    // sewing machine: thread to dress
-    {ItemType::i30, ItemType::i31, {0.45f, 0.65f, 0.95f, 1.0f}}, // loom: cotton to fabric
-    {ItemType::i31, ItemType::i32, {0.55f, 0.8f, 0.95f, 1.0f}},  // tailoring table: fabric to shirt
+    {ItemType::i10, ItemType::i11, {0.86f, 0.4f, 0.4f, 1.0f}, {4, 0}},             // spinning wheel: wool to yarn
+    {ItemType::i11, ItemType::i12, {0.7f, 0.25f, 0.3f, 1.0f}, {5, kNoDropOff}},    // knitting machine: yarn to sweater
+    {ItemType::i20, ItemType::i21, {0.95f, 0.8f, 0.35f, 1.0f}, {11, 3}},           // reeling machine: cocoon to thread
+    {ItemType::i21, ItemType::i22, {0.6f, 0.4f, 0.8f, 1.0f}, {12, kNoDropOff}},    // sewing machine: thread to dress
+    {ItemType::i30, ItemType::i31, {0.45f, 0.65f, 0.95f, 1.0f}, {17, 5}},          // loom: cotton to fabric
+    {ItemType::i31, ItemType::i32, {0.55f, 0.8f, 0.95f, 1.0f}, {18, kNoDropOff}},  // tailoring table: fabric to shirt
 };
+
+const Conversion* FindConversion(ItemType output) {
+  for (const Conversion& c : kConversions) {
+    if (c.output == output) return &c;
+  }
+  return nullptr;
+}
 
 void AddMarkers(World& world, Transform& group, vec3 base) {
   for (int k = 0; k < kMarkerCount; ++k) {
@@ -49,7 +61,7 @@ void AddMarkers(World& world, Transform& group, vec3 base) {
   }
 }
 
-engine::GameObject* BuildDesk(World& world, const Conversion& c) {
+engine::GameObject* BuildDesk(World& world, const Conversion& c, MakerDeskPoints points) {
   engine::GameObject* root = world.CreateObject(MakerDeskTemplateName(c.output));
   auto* desk = root->AddComponent<MakerDesk>();
   desk->spawnType = c.output;
@@ -89,6 +101,16 @@ engine::GameObject* BuildDesk(World& world, const Conversion& c) {
   Transform& outCarpet = AddChild(world, zones, "OutputCarpet", kOutputZone);
   AddPart(world, outCarpet, "Mat", MeshKind::Plane, vec3(0.0f, 0.02f, 0.0f), vec3(2.2f, 1.0f, 2.2f), kOutCarpet);
   take->carpet = &outCarpet;
+  // Where workers stand: at the output zone to load, at the input zone to feed.
+  auto* pickUp = AddChild(world, zones, "PickUpPoint", kOutputZone).gameObject().AddComponent<AIGetItem>();
+  pickUp->num = points.getNum;
+  pickUp->getTrans = &pickUp->transform();
+  pickUp->take = take;
+  if (points.putNum != kNoDropOff) {
+    auto* dropOff = AddChild(world, zones, "DropOffPoint", kInputZone).gameObject().AddComponent<AIPutItem>();
+    dropOff->num = points.putNum;
+    dropOff->putTrans = &dropOff->transform();
+  }
 
   // Child 4: the fill label above the input pile.
   desk->text = AddWorldLabel(world, root->transform(), "FillLabel", "0/" + std::to_string(desk->putMax),
@@ -100,9 +122,23 @@ engine::GameObject* BuildDesk(World& world, const Conversion& c) {
 
 std::string MakerDeskTemplateName(ItemType output) { return "MakerDesk_" + std::string(ItemTypeName(output)); }
 
+MakerDeskPoints DefaultMakerDeskPoints(ItemType output) {
+  const Conversion* c = FindConversion(output);
+  return c ? c->points : MakerDeskPoints{MakerDeskPoints::kNone, MakerDeskPoints::kNone};
+}
+
+engine::GameObject* BuildMakerDesk(World& world, ItemType output, MakerDeskPoints points) {
+  const Conversion* c = FindConversion(output);
+  if (!c) {
+    world.log().Warning("No maker desk makes " + std::string(ItemTypeName(output)));
+    return nullptr;
+  }
+  return BuildDesk(world, *c, points);
+}
+
 void RegisterMakerDeskTemplates(engine::Templates& templates) {
   for (const Conversion& c : kConversions) {
-    templates.Register(MakerDeskTemplateName(c.output), [c](World& world) { return BuildDesk(world, c); });
+    templates.Register(MakerDeskTemplateName(c.output), [c](World& world) { return BuildDesk(world, c, c.points); });
   }
 }
 

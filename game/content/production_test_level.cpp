@@ -2,6 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_surface.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/content/item_template.h"
@@ -11,8 +12,8 @@
 #include "game/content/spawner_templates.h"
 #include "game/content/template_parts.h"
 #include "game/core/process.h"
+#include "game/npc/ai_all_pos.h"
 #include "game/production/player_hand.h"
-#include "game/production/shelf_registry.h"
 #include "game/production/trash.h"
 
 namespace game {
@@ -76,6 +77,24 @@ engine::GameObject* Place(World& world, std::string_view templateName, Transform
   return object;
 }
 
+// A station built here rather than by template name, for the numbers of its worker points.
+void PlaceBuilt(engine::GameObject* station, Transform& level, vec3 at) {
+  if (!station) return;
+  station->transform().SetParent(&level, false);
+  station->transform().SetLocalPosition(at);
+}
+
+// The registry sized for this level: its one shelf place, every pick-up slot the workers read,
+// and the drop-off slots of the desk templates.
+void BuildRegistry(World& world, Transform& level) {
+  using namespace test_level;
+  auto* registry = world.CreateObject("AIAllPos", &level)->AddComponent<AIAllPos>();
+  registry->desks.resize(kShelfPlaces);
+  registry->itemDeskPos = {kYarnShelfStand};
+  registry->aiGet.resize(kPickUpSlots);
+  registry->aiPut.resize(kDropOffSlots);
+}
+
 // The floor and the four walls around it: solid boxes the player's move is resolved against.
 void BuildGround(World& world, Transform& level) {
   using namespace test_level;
@@ -86,6 +105,7 @@ void BuildGround(World& world, Transform& level) {
   auto* ground = floor->AddComponent<engine::BoxCollider>();
   ground->size = vec3(1.0f, kFloorThickness, 1.0f);
   ground->center = vec3(0.0f, -kFloorThickness * 0.5f, 0.0f);
+  floor->AddComponent<engine::NavSurface>()->size = vec3(1.0f, 0.0f, 1.0f);  // the whole plane, by its scale
 
   const float halfX = kFloorSize.x * 0.5f + kWallThickness * 0.5f;
   const float halfZ = kFloorSize.y * 0.5f + kWallThickness * 0.5f;
@@ -116,19 +136,17 @@ engine::GameObject* BuildProductionTestLevel(World& world, const std::string& na
   engine::GameObject* level = world.CreateObject(name);
   // The save component first: the record is loaded before any station below wakes up.
   level->AddComponent<Process>();
-  engine::GameObject* registry = world.CreateObject("AIAllPos", &level->transform());
-  registry->AddComponent<ShelfRegistry>()->desks.resize(kShelfPlaces);
-
   Transform& root = level->transform();
+  BuildRegistry(world, root);
   BuildGround(world, root);
   engine::GameObject* sun = world.CreateObject("Sun", &root);
   sun->transform().SetLocalEulerAngles(vec3(50.0f, -30.0f, 0.0f));
   sun->AddComponent<engine::DirectionalLight>();
 
-  Place(world, kSheepSpawnerTemplate, root, kSheepAt);
-  Place(world, kSilkSpawnerTemplate, root, kSilkAt);
-  Place(world, kCottonSpawnerTemplate, root, kCottonAt);
-  Place(world, MakerDeskTemplateName(ItemType::i11), root, kYarnDeskAt);
+  PlaceBuilt(BuildSpawnerStation(world, ItemType::i10, kSheepPickUp), root, kSheepAt);
+  PlaceBuilt(BuildSpawnerStation(world, ItemType::i20, kSilkPickUp), root, kSilkAt);
+  PlaceBuilt(BuildSpawnerStation(world, ItemType::i30, kCottonPickUp), root, kCottonAt);
+  PlaceBuilt(BuildMakerDesk(world, ItemType::i11, kYarnDeskPoints), root, kYarnDeskAt);
   Place(world, ShelfTemplateName(ItemType::i11), root, kYarnShelfAt);
   Place(world, kTrashBinTemplate, root, kTrashBinAt);
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "game/content/maker_desk_templates.h"
 
 namespace engine {
 class GameObject;
@@ -32,7 +33,15 @@ inline constexpr engine::vec3 kYarnDeskAt{-6.0f, 0.0f, 4.0f};
 inline constexpr engine::vec3 kYarnShelfAt{4.0f, 0.0f, 4.0f};
 inline constexpr engine::vec3 kTrashBinAt{7.0f, 0.0f, -2.0f};
 inline constexpr engine::vec3 kPlayerAt{-10.0f, 0.0f, -5.0f};
+inline constexpr engine::vec3 kYarnShelfStand{4.0f, 0.0f, 2.0f};  // the middle of the shelf's volume
 inline constexpr int kShelfPlaces = 9;
+// Worker points: spawner groups 0, 7, 13; the yarn desk's output 4 and input 0.
+inline constexpr int kSheepPickUp = 0;
+inline constexpr int kSilkPickUp = 7;
+inline constexpr int kCottonPickUp = 13;
+inline constexpr MakerDeskPoints kYarnDeskPoints{4, 0};
+inline constexpr int kPickUpSlots = 19;  // 0 to 18, every slot the workers read
+inline constexpr int kDropOffSlots = 6;  // 0 to 5, the inputs of the desk templates
 }  // namespace test_level
 
 // Builds the layout as a level object named `name`. The player is the "Player" template when the

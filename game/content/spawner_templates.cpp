@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
@@ -9,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/content/item_template.h"
 #include "game/content/template_parts.h"
+#include "game/npc/ai_get_item.h"
 #include "game/production/ai_farming.h"
 #include "game/production/sheep_anm.h"
 #include "game/production/silkworm.h"
@@ -75,8 +77,17 @@ Station BuildFrame(World& world, std::string_view name, ItemType kind) {
   return {root, spawner, &regrow, &appear};
 }
 
+// Last child of the station: where a worker stands to load, in the middle of the volume.
+void AddPickUpPoint(World& world, const Station& s, int getNum) {
+  Transform& at = AddChild(world, s.root->transform(), "PickUpPoint", vec3(0.0f, 0.0f, kVolumeCentre.z));
+  auto* point = at.gameObject().AddComponent<AIGetItem>();
+  point->num = getNum;
+  point->getTrans = &at;
+  point->spawnori = s.spawner;
+}
+
 // The sheep station: tufts appear beside the sheep and fly to their slot while a patch is cut.
-engine::GameObject* BuildSheepStation(World& world) {
+engine::GameObject* BuildSheepStation(World& world, int getNum) {
   Station s = BuildFrame(world, kSheepSpawnerTemplate, ItemType::i10);
   for (int i = 0; i < kSlots; ++i) {
     Transform& m = AddChild(world, *s.appear, "Tuft" + std::to_string(i), vec3(-1.2f, 1.6f, -0.6f));
@@ -111,11 +122,12 @@ engine::GameObject* BuildSheepStation(World& world) {
       .SetLocalEulerAngles(vec3(0.0f, 0.0f, 60.0f));
   AddPart(world, machine, "Blade", MeshKind::Box, vec3(-0.75f, 1.3f, 0.0f), vec3(0.3f, 0.08f, 0.25f), kSteel);
   s.spawner->sheepAnm = shearing;
+  AddPickUpPoint(world, s, getNum);
   return s.root;
 }
 
 // The silk station: one leaf and one silkworm behind each slot; the worm eats, the leaf dissolves.
-engine::GameObject* BuildSilkStation(World& world) {
+engine::GameObject* BuildSilkStation(World& world, int getNum) {
   Station s = BuildFrame(world, kSilkSpawnerTemplate, ItemType::i20);
   for (int i = 0; i < kSlots; ++i) {
     const vec3 behind = SlotPosition(i) + vec3(0.0f, -0.5f, 1.3f);
@@ -132,11 +144,12 @@ engine::GameObject* BuildSilkStation(World& world) {
     }
   }
   s.root->AddComponent<AIFarming>();
+  AddPickUpPoint(world, s, getNum);
   return s.root;
 }
 
 // The cotton station: bolls grow on the plant, fly to their slot and grow back.
-engine::GameObject* BuildCottonStation(World& world) {
+engine::GameObject* BuildCottonStation(World& world, int getNum) {
   Station s = BuildFrame(world, kCottonSpawnerTemplate, ItemType::i30);
   Transform& plant = AddChild(world, s.root->transform(), "CottonPlant", vec3(0.0f, 0.0f, 0.8f));
   AddPart(world, plant, "Soil", MeshKind::Cylinder, vec3(0.0f, 0.15f, 0.0f), vec3(2.4f, 0.15f, 1.4f), kSoil);
@@ -152,15 +165,46 @@ engine::GameObject* BuildCottonStation(World& world) {
     AddPart(world, part, "Boll", MeshKind::Sphere, vec3(0.0f), vec3(0.4f), kBollWhite);
   }
   s.root->AddComponent<AIFarming>();
+  AddPickUpPoint(world, s, getNum);
   return s.root;
 }
 
 }  // namespace
 
+int DefaultSpawnerPoint(ItemType raw) {
+  switch (raw) {
+    case ItemType::i20:
+      return AIGetItem::kSilkSpawners;
+    case ItemType::i30:
+      return AIGetItem::kCottonSpawners;
+    default:
+      return AIGetItem::kWoolSpawners;
+  }
+}
+
+engine::GameObject* BuildSpawnerStation(World& world, ItemType raw, int getNum) {
+  switch (raw) {
+    case ItemType::i10:
+      return BuildSheepStation(world, getNum);
+    case ItemType::i20:
+      return BuildSilkStation(world, getNum);
+    case ItemType::i30:
+      return BuildCottonStation(world, getNum);
+    default:
+      world.log().Warning("No spawner station yields " + std::string(ItemTypeName(raw)));
+      return nullptr;
+  }
+}
+
 void RegisterSpawnerTemplates(engine::Templates& templates) {
-  templates.Register(std::string(kSheepSpawnerTemplate), BuildSheepStation);
-  templates.Register(std::string(kSilkSpawnerTemplate), BuildSilkStation);
-  templates.Register(std::string(kCottonSpawnerTemplate), BuildCottonStation);
+  const std::pair<ItemType, std::string_view> stations[] = {{ItemType::i10, kSheepSpawnerTemplate},
+                                                            {ItemType::i20, kSilkSpawnerTemplate},
+                                                            {ItemType::i30, kCottonSpawnerTemplate}};
+  for (const auto& station : stations) {
+    const ItemType raw = station.first;
+    templates.Register(std::string(station.second),
+                       [raw](World& world) { return BuildSpawnerStation(world, raw, DefaultSpawnerPoint(raw)); });
+  }
 }
 
 }  // namespace game

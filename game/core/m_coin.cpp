@@ -9,6 +9,7 @@
 #include "engine/store/key_value_store.h"
 #include "game/core/game_services.h"
 #include "game/core/m_main.h"
+#include "game/core/sound_manager.h"
 #include "game/core/ui_manager.h"
 
 namespace game {
@@ -34,6 +35,9 @@ void M_Coin::SetCoin(engine::World& world, int value) {
 
 void M_Coin::GetCoin(engine::World& world, int num) {
   M_Main::Shake(world);
+  // Showing the balance (start-up, replay) is silent; earning dings, paying ticks.
+  if (num > 0) SoundManager::Play(world, Sfx::CoinGet);
+  if (num < 0) SoundManager::Play(world, Sfx::CoinPay);
 
   std::int64_t sum = static_cast<std::int64_t>(Coin(world)) + num;
   int balance =

@@ -14,6 +14,7 @@
 #include "game/core/m_coin.h"
 #include "game/core/m_main.h"
 #include "game/core/process.h"
+#include "game/core/sound_manager.h"
 #include "game/core/ui_manager.h"
 #include "game/core/vibrator_manager.h"
 
@@ -106,7 +107,8 @@ void M_Level::NextLevel(engine::World& world) {
   const int level = Level(world);
 
   // The wipe takes the progress, not the player's own settings.
-  const std::string_view kept[] = {VibratorManager::kEnableKey, AnalyticsInitializer::kFirstLaunchKey};
+  const std::string_view kept[] = {VibratorManager::kEnableKey, SoundManager::kEnableKey,
+                                   AnalyticsInitializer::kFirstLaunchKey};
   std::vector<std::pair<std::string_view, int>> settings;
   for (std::string_view key : kept) {
     if (store.HasKey(key)) settings.emplace_back(key, store.GetInt(key));

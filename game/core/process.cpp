@@ -55,12 +55,23 @@ void Process::OnApplicationQuit() {
   Save();
 }
 
+namespace {
+
+// Writes every member of the record under its save-file name, so tools read the shop's state
+// from a dump as they would from the file.
+struct RecordDump {
+  engine::FieldWriter& out;
+  void operator()(std::string_view name, int value) { out.Int(name, value); }
+  void operator()(std::string_view name, float value) { out.Float(name, value); }
+  void operator()(std::string_view name, const std::vector<int>& values) { out.Ints(name, values); }
+};
+
+}  // namespace
+
 void Process::DumpFields(engine::FieldWriter& out) const {
   if (!normalData) return;
-  out.Int("cusNum", normalData->cusNum);
-  out.Float("itemUnlock", normalData->itemUnlock);
-  out.Int("thiefNum", normalData->thiefNum);
-  out.Int("nextLevel", normalData->nextLevel);
+  RecordDump dump{out};
+  normalData->Fields(dump);
 }
 
 }  // namespace game

@@ -21,8 +21,10 @@ struct NormalData {
   // Largest values the expansion builder ever sets; a file claiming more was edited by hand.
   static constexpr int kMaxCusNum = 6;
   static constexpr float kMaxItemUnlock = 9.0f;
-  // Each saved unit becomes a money object on a pile: far more than play ever leaves there.
-  static constexpr int kMaxDeskCoin = 5000;
+  // Money left on one desk's pile. A desk served by a cashier through a long session can pile up
+  // thousands; a pile shows a bounded number of objects whatever its count, so only a value no
+  // play reaches is taken as damage.
+  static constexpr int kMaxDeskCoin = 1000000;
   // No pad costs anywhere near this; it only keeps hand-edited prices away from int limits.
   static constexpr int kMaxPrice = 1000000;
 

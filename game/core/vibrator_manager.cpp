@@ -14,13 +14,13 @@ namespace game {
 bool VibratorManager::_vibratorEnable = true;
 bool VibratorManager::_isGotEnableState = false;
 float VibratorManager::_lastTriggerTime = 0.0f;
-std::vector<VibratorManager::Subscriber> VibratorManager::_onSwitch;
+SwitchListeners VibratorManager::_onSwitch;
 
 void VibratorManager::ResetStatics() {
   _vibratorEnable = true;
   _isGotEnableState = false;
   _lastTriggerTime = 0.0f;
-  _onSwitch.clear();
+  _onSwitch.Clear();
 }
 
 bool VibratorManager::VibratorEnable(engine::World& world) {
@@ -34,13 +34,7 @@ bool VibratorManager::VibratorEnable(engine::World& world) {
 void VibratorManager::SetVibratorEnable(engine::World& world, bool value) {
   _vibratorEnable = value;
   GameStore(world).SetInt(kEnableKey, value ? 1 : 0);
-  // By index against the count at the start: a subscriber may subscribe another.
-  const std::size_t count = _onSwitch.size();
-  for (std::size_t i = 0; i < count && i < _onSwitch.size(); ++i) {
-    if (!_onSwitch[i].owner || !_onSwitch[i].call) continue;
-    SwitchCallback call = _onSwitch[i].call;
-    call(value);
-  }
+  _onSwitch.Notify(value);
 }
 
 void VibratorManager::Trigger(engine::World& world, engine::HapticKind level) {
@@ -75,7 +69,7 @@ void VibratorManager::Switch(engine::World& world) {
 }
 
 void VibratorManager::BindEvent(engine::World& world, engine::Object& owner, SwitchCallback callback) {
-  _onSwitch.push_back({engine::Ref<engine::Object>(owner), callback});
+  _onSwitch.Add(owner, callback);
   if (callback) callback(VibratorEnable(world));
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/platform/services.h"
+#include "game/core/switch_listeners.h"
 
 namespace engine {
 class Component;
@@ -20,7 +19,7 @@ class VibratorManager {
  public:
   static constexpr std::string_view kEnableKey = "VibratorEnable";
 
-  using SwitchCallback = std::function<void(bool)>;
+  using SwitchCallback = SwitchListeners::Callback;
 
   static bool _vibratorEnable;
   static bool _isGotEnableState;  // _vibratorEnable has been read from the store this run
@@ -56,11 +55,7 @@ class VibratorManager {
   static bool IsTapticEngine(std::string_view model);
 
  private:
-  struct Subscriber {
-    engine::Ref<engine::Object> owner;
-    SwitchCallback call;
-  };
-  static std::vector<Subscriber> _onSwitch;  // only grows; dead owners are skipped
+  static SwitchListeners _onSwitch;
 };
 
 }  // namespace game

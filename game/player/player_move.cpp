@@ -105,9 +105,11 @@ void PlayerMove::Move() {
   }
   const vec3 from = transform().position();
   vec3 to = from + heading * moveSpeed();
-  // The level's walls stop the character; it slides along them.
-  for (const engine::Collider* body : gameObject().GetComponents<engine::Collider>()) {
-    if (body->isTrigger || !body->isActiveAndEnabled()) continue;
+  // The level's walls stop the character; it slides along them. The components are searched in
+  // place, as this runs every physics step.
+  for (const auto& component : gameObject().components()) {
+    const auto* body = dynamic_cast<const engine::Collider*>(component.get());
+    if (!body || body->isTrigger || !body->isActiveAndEnabled()) continue;
     to = engine::PhysicsWorld::Of(world()).ResolveMove(*body, from, to);
     break;
   }

@@ -21,7 +21,7 @@ class PlayerMove final : public engine::Component {
  public:
   static constexpr int kBodyChild = 0;
   static constexpr int kCameraChild = 1;
-  static constexpr int kSpeedUpgradePad = 0;  // entry of NormalData::playerLevel
+  static constexpr int kSpeedUpgradePad = 0;          // entry of NormalData::playerLevel
   static constexpr float kMoveSpeed = 0.24f;          // world units per physics step at full deflection
   static constexpr float kUpgradedMoveSpeed = 0.32f;  // once the first player upgrade is paid
   static constexpr float kTurnRate = 10.0f;           // share of the turn per second
@@ -38,6 +38,13 @@ class PlayerMove final : public engine::Component {
   static constexpr float kShowHeight = 32.44f;
   static constexpr float kShowBehind = 26.87f;
 
+  // The flight of one coin paid at an unlock pad.
+  static constexpr float kPayStartHeight = 3.0f;
+  static constexpr float kPayScale = 10.0f;
+  static constexpr float kPayTowardCamera = 5.0f;
+  static constexpr float kPayEndHeight = -1.0f;  // world height: through the pad into the floor
+  static constexpr float kPayFlightTime = 0.5f;
+
   static engine::Ref<PlayerMove> playerMove;
   static void ResetStatics();
 
@@ -46,8 +53,8 @@ class PlayerMove final : public engine::Component {
   engine::Ref<engine::GameObject> wang;  // the catching prop, shown only during a thief chase
 
   std::vector<engine::Ref<engine::Transform>> cTarTrans;  // showcase queue; entry 0 is on show
-  bool limitMove = false;     // a showcase runs, from its scheduling to its end
-  bool isWaitCamera = false;  // a showcase is scheduled and waits to fly out
+  bool limitMove = false;                                 // a showcase runs, from its scheduling to its end
+  bool isWaitCamera = false;                              // a showcase is scheduled and waits to fly out
   engine::Ref<engine::Camera> mainCamera;
   engine::Tween slowDown;
   bool move = false;
@@ -59,6 +66,9 @@ class PlayerMove final : public engine::Component {
   // One movement step; physics step only.
   void Move();
   void WaitChangeCamera();
+  // Shows one paid coin popping out of the character towards the camera and dropping into the
+  // pad underfoot; the wallet is the pad's business.
+  void OnLoseMoney();
   void ChangeCamera();
 
   std::string TypeName() const override { return "PlayerMove"; }

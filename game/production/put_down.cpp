@@ -3,15 +3,15 @@
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "game/npc/ai_all_pos.h"
 #include "game/production/item_control.h"
 #include "game/production/only_put.h"
 #include "game/production/player_hand.h"
-#include "game/production/shelf_registry.h"
 
 namespace game {
 
 void PutDown::Awake() {
-  ShelfRegistry* registry = ShelfRegistry::aipos.get();
+  AIAllPos* registry = AIAllPos::aipos.get();
   if (!registry || !registry->AddDesk(*this)) {
     world().log().Warning("PutDown: shelf '" + gameObject().name() + "' is not registered");
   }

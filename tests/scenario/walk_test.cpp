@@ -12,11 +12,11 @@
 #include "game/core/m_main.h"
 #include "game/core/ui_manager.h"
 #include "game/game_start.h"
+#include "game/npc/ai_all_pos.h"
 #include "game/player/camera_back.h"
 #include "game/player/player_move.h"
 #include "game/player/ui_control.h"
 #include "game/production/put_down.h"
-#include "game/production/shelf_registry.h"
 #include "tests/scenario/scenario_fixture.h"
 
 namespace scenario {
@@ -162,7 +162,7 @@ TEST_F(WalkTest, AReplayedLevelBringsTheOnlyCameraAndAPlayerTheJoystickWalks) {
   engine::GameObject* level = game::M_Main::level->insLevel.get();
   ASSERT_NE(level, nullptr);
   EXPECT_TRUE(PlayerRoot().transform().IsChildOf(level->transform()));
-  EXPECT_EQ(game::ShelfRegistry::aipos->desks[0].get(), level->GetComponentInChildren<game::PutDown>());
+  EXPECT_EQ(game::AIAllPos::aipos->desks[0].get(), level->GetComponentInChildren<game::PutDown>());
   const vec3 start = PlayerRoot().transform().position();
   EXPECT_EQ(start, level->transform().TransformPoint(game::test_level::kPlayerAt));
 

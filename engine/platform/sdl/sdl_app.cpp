@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/core/world.h"
+#include "engine/platform/sdl/sdl_audio.h"
 #include "engine/platform/sdl/sdl_events.h"
 #include "engine/platform/sdl/sdl_services.h"
 #include "engine/render/renderer.h"
@@ -80,6 +81,7 @@ SdlApp::~SdlApp() {
 void SdlApp::Attach(World& world) {
   if (!world.GetSystem<Renderer>()) world.AddSystem<Renderer>(*device_);
   world.SetHaptics(std::make_unique<SdlHaptics>());
+  InstallSdlAudio(world);
   world.SetDevice(std::make_unique<SdlDevice>(window_));
   world.SetScreenshots(std::make_unique<FrameScreenshots>(*device_));
 }

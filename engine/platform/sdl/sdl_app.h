@@ -38,7 +38,8 @@ class SdlApp {
   SdlApp(const SdlApp&) = delete;
   SdlApp& operator=(const SdlApp&) = delete;
 
-  // Gives the world this window's renderer, haptics, device and screenshots.
+  // Gives the world this window's renderer, audio (where a device exists), haptics, device and
+  // screenshots.
   void Attach(World& world);
   // Events, one world step with its drawing, then the frame is shown. False once the world has
   // been asked to quit (window closed, or the game asked).

@@ -16,6 +16,7 @@
 #include "game/core/m_main.h"
 #include "game/core/prefeb_need.h"
 #include "game/core/process.h"
+#include "game/core/sound_manager.h"
 #include "game/core/vibrator_manager.h"
 #include "tests/game/core/shell_fixture.h"
 
@@ -149,6 +150,7 @@ class ReplayTest : public ShellTest {
     store().SetInt("StartMoney0", 0);
     store().SetInt("first3", 12);
     game::VibratorManager::SetVibratorEnable(world(), false);
+    game::SoundManager::SetSoundEnable(world(), false);
     Process::normalData->itemDesk[0] = 0;
     world().SetPaused(true);
     Process::normalData->cusNum = 4;  // changed after the last save
@@ -162,6 +164,7 @@ TEST_F(ReplayTest, KeepsTheLevelNumberAndThePlayersSettingsAndWipesTheRest) {
   M_Level::NextLevel(world());
   EXPECT_EQ(store().GetInt("Level"), 3);
   EXPECT_EQ(store().GetInt("VibratorEnable", -1), 0);
+  EXPECT_EQ(store().GetInt("SoundEnable", -1), 0);
   EXPECT_EQ(store().GetInt("AnalyticsFirstLaunch", -1), 1);
   EXPECT_FALSE(store().HasKey("StartMoney0"));
   EXPECT_FALSE(store().HasKey("first3"));

@@ -4,9 +4,9 @@
 #include "engine/physics/collider.h"
 #include "game/content/production_test_level.h"
 #include "game/content/shelf_template.h"
+#include "game/npc/ai_all_pos.h"
 #include "game/production/maker_desk.h"
 #include "game/production/put_down.h"
-#include "game/production/shelf_registry.h"
 #include "game/production/spawn_ori.h"
 #include "tests/game/production/production_fixture.h"
 
@@ -66,7 +66,7 @@ TEST_F(ProductionLevelTest, WoolBecomesYarnOnTheShelf) {
   auto* shelf = Find<game::PutDown>();
   ASSERT_NE(desk, nullptr);
   ASSERT_NE(shelf, nullptr);
-  EXPECT_EQ(game::ShelfRegistry::aipos->desks[0].get(), shelf);
+  EXPECT_EQ(game::AIAllPos::aipos->desks[0].get(), shelf);
 
   WalkHandTo(VolumeCentre(sheep->gameObject()));
   ASSERT_TRUE(StepUntil([&] { return hand->handItemNum() == 3; }, 4 * 151 + 200));

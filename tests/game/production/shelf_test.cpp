@@ -2,8 +2,8 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "game/npc/ai_all_pos.h"
 #include "game/production/put_down.h"
-#include "game/production/shelf_registry.h"
 #include "tests/game/production/production_fixture.h"
 
 namespace {
@@ -18,7 +18,7 @@ const vec3 kAway{0.0f, 0.0f, 40.0f};
 class ShelfTest : public production_test::ProductionTest {
  protected:
   void SetUp() override {
-    auto* registry = world.CreateObject("Registry")->AddComponent<game::ShelfRegistry>();
+    auto* registry = world.CreateObject("Registry")->AddComponent<game::AIAllPos>();
     registry->desks.resize(2);
   }
 
@@ -53,10 +53,10 @@ TEST_F(ShelfTest, RegistersInCreationOrderAndIsRefusedPastTheLevelsPlaces) {
   PutDown& first = MakeShelf(ItemType::i11);
   PutDown& second = MakeShelf(ItemType::i21);
   MakeShelf(ItemType::i31);
-  auto& desks = game::ShelfRegistry::aipos->desks;
+  auto& desks = game::AIAllPos::aipos->desks;
   EXPECT_EQ(desks[0].get(), &first);
   EXPECT_EQ(desks[1].get(), &second);
-  EXPECT_EQ(game::ShelfRegistry::addNum, 2);
+  EXPECT_EQ(game::AIAllPos::addNum, 2);
   EXPECT_TRUE(world.log().Contains("not registered"));
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/core/component.h"
+
+namespace game {
+
+// The start money: a small heap on the floor, one coin per child, spinning and bobbing until the
+// player collects it. Once any of it has been collected it stays hidden for the rest of the level
+// (the key-value store is wiped when the next level begins).
+class StartCoin final : public engine::Component {
+ public:
+  static constexpr std::string_view kTakenKey = "StartMoney0";
+  static constexpr float kStagger = 0.1f;
+  static constexpr float kRiseHeight = 5.0f;  // above the player
+  static constexpr float kFlyTime = 0.3f;
+  static constexpr float kShrink = 0.3f;
+  static constexpr float kSpinPeriod = 0.02f;  // seconds per degree: 50 degrees a second
+  static constexpr float kBobPeriod = 4.0f;
+  static constexpr float kBobLow = 1.0f;
+  static constexpr float kBobRise = 2.0f;
+
+  bool take = false;
+
+  // Starts the collection, once; every coin flies to the player in turn.
+  void WasTake();
+
+  std::string TypeName() const override { return "StartCoin"; }
+  void DumpFields(engine::FieldWriter& out) const override;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  static void Fly(engine::Transform& coin);
+};
+
+}  // namespace game

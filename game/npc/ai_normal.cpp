@@ -1,0 +1,86 @@
+#include "game/npc/ai_normal.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "engine/core/field_writer.h"
+#include "engine/core/world.h"
+
+namespace game {
+
+namespace {
+
+// The usual text forms: vectors with two decimals, "(1.00, 0.00, -6.00)"; floats as short as exact.
+std::string VectorText(engine::vec3 v) {
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, "(%.2f, %.2f, %.2f)", static_cast<double>(v.x), static_cast<double>(v.y),
+                static_cast<double>(v.z));
+  return buffer;
+}
+
+std::string FloatText(float f) {
+  char buffer[32];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, f);
+  return error == std::errc() ? std::string(buffer, end) : std::string("?");
+}
+
+}  // namespace
+
+void AINormal::Awake() {
+  agent = GetComponent<engine::NavAgent>();
+  if (agent) agent->stoppingDistance = kStoppingDistance;
+}
+
+void AINormal::SetTarPos(engine::vec3 pos, bool reverse) {
+  tarPos = pos;
+  engine::vec3 look = pos + engine::math::kForward * kLookAhead * (reverse ? kReverseFactor : 1.0f);
+  if (anm && anm->GetBool(kCar)) look += engine::math::kRight * kCarShift;
+  lookPos = look;
+  final = reverse;
+  if (agent) agent->SetDestination(tarPos);
+  SetWalk(true);
+  waitNav = true;
+}
+
+void AINormal::FixedUpdate() {
+  engine::NavAgent* nav = agent.get();
+  if (!nav) {
+    if (!missingAgentLogged_) world().log().Warning("AINormal: '" + gameObject().name() + "' has no navigation agent");
+    missingAgentLogged_ = true;
+    return;
+  }
+  if (nav->remainingDistance() > checkRange) {
+    collect = false;
+    SetWalk(true);
+    waitNav = false;
+    return;
+  }
+  // Right after SetTarPos the agent may still report 0 or the old path's length.
+  if (waitNav) return;
+  transform().LookAt(engine::vec3(lookPos.x, transform().position().y, lookPos.z));
+  collect = true;
+  SetWalk(false);
+  Arrived();
+}
+
+void AINormal::TakeOver() {
+  const engine::NavAgent* nav = agent.get();
+  const engine::vec3 now = nav ? nav->transform().position() : transform().position();
+  const float dis = nav ? nav->remainingDistance() : 0.0f;
+  world().log().Info("tar:" + VectorText(tarPos) + " now:" + VectorText(now) + " dis:" + FloatText(dis));
+}
+
+void AINormal::SetWalk(bool walking) {
+  if (anm) anm->SetBool(kWalk, walking);
+}
+
+void AINormal::DumpFields(engine::FieldWriter& out) const {
+  out.Vec3("tarPos", tarPos);
+  out.Vec3("lookPos", lookPos);
+  out.Bool("collect", collect);
+  out.Float("checkRange", checkRange);
+  out.Bool("waitNav", waitNav);
+  out.Bool("final", final);
+}
+
+}  // namespace game
