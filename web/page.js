@@ -89,6 +89,9 @@
     onAbort(what) { showNotice('The game stopped: ' + what); },
   };
   window.Module = Module;
+  // An error nothing caught has stopped the game: say so rather than leave a frozen page.
+  window.addEventListener('error', function (e) { showNotice('The game stopped: ' + e.message); });
+  window.addEventListener('unhandledrejection', function (e) { showNotice('The game stopped: ' + e.reason); });
 
   if (!document.createElement('canvas').getContext('webgl2')) {
     showNotice('This browser has no WebGL 2, which the game needs.');

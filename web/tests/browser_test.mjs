@@ -18,6 +18,7 @@ let server;
 let browser;
 let page;
 let url;
+const pageErrors = [];
 const profile = mkdtempSync(join(tmpdir(), 'threadline-chromium-'));
 const figures = {};
 
@@ -61,8 +62,15 @@ async function savedText(path) {
   }), path);
 }
 
+// Waits for the first frame, or fails at once with the page's message when it shows one instead.
 async function openGame() {
-  await page.waitForFunction(() => window.threadline && window.threadline.firstFrameMs !== null, { timeout: kReadyMs });
+  await page.waitForFunction(() => (window.threadline && window.threadline.firstFrameMs !== null) ||
+                                   !document.getElementById('notice').hidden, { timeout: kReadyMs });
+  const message = await page.evaluate(() => {
+    const n = document.getElementById('notice');
+    return n.hidden ? null : n.textContent;
+  });
+  assert.equal(message, null, 'the page shows a message instead of the game');
 }
 
 // Share of pixels in the canvas that differ from its most common colour, and how many colours.
@@ -101,7 +109,7 @@ test.before(async () => {
   browser = await puppeteer.launch(launchOptions(profile));
   page = await browser.newPage();
   await page.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
-  page.on('pageerror', (e) => console.error('page error:', e.message));
+  page.on('pageerror', (e) => pageErrors.push(e.message));
   await page.goto(url);
   await openGame();
   figures.firstFrameMs = await page.evaluate(() => window.threadline.firstFrameMs);
@@ -256,4 +264,8 @@ test('a lost graphics context shows a message and the game comes back from its s
   await navigation;
   await openGame();
   assert.equal(await coinText(), coins);
+});
+
+test('nothing on the page threw an error nobody caught', () => {
+  assert.deepEqual(pageErrors, []);
 });
