@@ -17,7 +17,7 @@ bool ParseNumber(const std::string& text, T& out) {
 
 const char* Usage() {
   return "usage: threadline [--headless] [--data-dir DIR] [--frames N | --seconds S] [--script FILE]\n"
-         "                  [--dump FILE] [--screenshot FILE]\n";
+         "                  [--dump FILE] [--screenshot FILE] [--level-name PREFIX]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -46,6 +46,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.dumpFile)) return result;
     } else if (a == "--screenshot") {
       if (!value(o.screenshotFile)) return result;
+    } else if (a == "--level-name") {
+      if (!value(o.levelName)) return result;
     } else if (a == "--frames") {
       if (!value(v)) return result;
       long n = 0;

@@ -14,6 +14,7 @@ struct Options {
   std::string scriptFile;
   std::string dumpFile;
   std::string screenshotFile;
+  std::string levelName;  // the level templates' prefix; empty for the game's own
   bool help = false;
 };
 

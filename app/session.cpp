@@ -15,7 +15,7 @@ Session::Session(const Options& options) : options_(options), world_(std::make_u
 Session::~Session() { Quit(); }
 
 bool Session::Start() {
-  game::StartGame(*world_, game::GameSetup{options_.dataDir});
+  game::StartGame(*world_, game::GameSetup{options_.dataDir, options_.levelName});
   if (world_->log().Contains("No data folder")) return false;
   return true;
 }

@@ -17,6 +17,7 @@ fi
 build/release/bench/bench_game
 build/release/bench/bench_physics
 build/release/bench/bench_nav
+build/release/bench/bench_unlock
 # The renderer needs a display: Xvfb gives it the software renderer.
 xvfb-run -a -s "-screen 0 1080x1920x24" build/release/bench/bench_render
 rm -rf "$out"

@@ -6,6 +6,7 @@
 #include "engine/store/data_paths.h"
 #include "engine/store/key_value_store.h"
 #include "game/content/content_templates.h"
+#include "game/content/game_template.h"
 #include "game/core/m_coin.h"
 #include "game/core/m_level.h"
 #include "game/core/m_main.h"
@@ -16,9 +17,12 @@
 #include "game/core/vibrator_manager.h"
 #include "game/money/money_trigger.h"
 #include "game/npc/ai_all_pos.h"
+#include "game/npc/ai_level_control.h"
 #include "game/player/camera_back.h"
 #include "game/player/player_move.h"
 #include "game/player/ui_control.h"
+#include "game/unlock/all_trigger.h"
+#include "game/unlock/new_trigger.h"
 
 namespace game {
 
@@ -36,7 +40,11 @@ void ResetAllStatics() {
   PlayerMove::ResetStatics();
   CameraBack::ResetStatics();
   AIAllPos::ResetStatics();
+  AILevelControl::ResetStatics();
   MoneyTrigger::ResetStatics();
+  AILevelControl::ResetStatics();
+  AllTrigger::ResetStatics();
+  NewTrigger::ResetStatics();
 }
 
 engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
@@ -55,6 +63,7 @@ engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
 
   SoundManager::Init(world);
   RegisterContentTemplates(world);
+  if (!setup.levelName.empty()) RegisterGameTemplate(world, setup.levelName);
   engine::GameObject* root = world.Instantiate(kGameTemplate);
   if (!root) world.log().Error("The start-up template '" + std::string(kGameTemplate) + "' could not be built");
   return root;

@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/content/money_templates.h"
+#include "game/content/unlock_build_templates.h"
 #include "game/core/prefeb_need.h"
 #include "game/core/ui_rotate.h"
 
@@ -76,6 +77,7 @@ void FillAssetRegistry(PrefebNeed& registry) {
   registry.em = {std::string(kReactionTemplates[0]), std::string(kReactionTemplates[1]),
                  std::string(kReactionTemplates[2])};
   registry.levelUpEffect = std::string(kLevelUpEffectTemplate);
+  FillBuildLists(registry);
 }
 
 }  // namespace game

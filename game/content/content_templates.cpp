@@ -8,6 +8,7 @@
 #include "game/content/money_templates.h"
 #include "game/content/player_template.h"
 #include "game/content/production_test_level.h"
+#include "game/content/unlock_test_level.h"
 
 namespace game {
 
@@ -16,6 +17,7 @@ void RegisterContentTemplates(engine::World& world) {
   RegisterMoneyTemplates(world.templates());
   RegisterPlayerTemplate(world.templates());
   RegisterProductionTemplates(world.templates());
+  RegisterUnlockTemplates(world.templates());
   RegisterHudTemplate(world);
   RegisterLevelTemplates(world);
   RegisterGameTemplate(world);

@@ -16,11 +16,11 @@
 namespace game {
 namespace {
 
-engine::GameObject* BuildGame(engine::World& world) {
+engine::GameObject* BuildGame(engine::World& world, const std::string& levelName) {
   engine::GameObject* root = world.CreateObject(std::string(kGameTemplate));
   auto* shell = root->AddComponent<M_Main>();
   auto* loader = root->AddComponent<M_Level>();
-  loader->levelName = std::string(kLevelPrefix);
+  loader->levelName = levelName;
   auto* registry = root->AddComponent<PrefebNeed>();
   FillAssetRegistry(*registry);
   root->AddComponent<ScreenShot>();
@@ -37,8 +37,9 @@ engine::GameObject* BuildGame(engine::World& world) {
 
 }  // namespace
 
-void RegisterGameTemplate(engine::World& world) {
-  world.templates().Register(std::string(kGameTemplate), BuildGame);
+void RegisterGameTemplate(engine::World& world, std::string levelName) {
+  world.templates().Register(std::string(kGameTemplate),
+                             [levelName](engine::World& w) { return BuildGame(w, levelName); });
 }
 
 }  // namespace game

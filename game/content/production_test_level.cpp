@@ -2,10 +2,10 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
-#include "engine/nav/nav_surface.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/content/item_template.h"
+#include "game/content/level_parts.h"
 #include "game/content/maker_desk_templates.h"
 #include "game/content/player_template.h"
 #include "game/content/shelf_template.h"
@@ -26,9 +26,6 @@ using engine::World;
 
 namespace {
 
-constexpr vec4 kFloor{0.78f, 0.74f, 0.66f, 1.0f};
-constexpr vec4 kWall{0.62f, 0.56f, 0.5f, 1.0f};
-constexpr float kFloorThickness = 0.2f;
 constexpr vec4 kBinGrey{0.4f, 0.42f, 0.45f, 1.0f};
 constexpr vec4 kBinLid{0.3f, 0.32f, 0.35f, 1.0f};
 constexpr vec4 kWarning{0.95f, 0.3f, 0.25f, 1.0f};
@@ -95,40 +92,6 @@ void BuildRegistry(World& world, Transform& level) {
   registry->aiPut.resize(kDropOffSlots);
 }
 
-// The floor and the four walls around it: solid boxes the player's move is resolved against.
-void BuildGround(World& world, Transform& level) {
-  using namespace test_level;
-  engine::GameObject* floor = world.CreateObject("Floor", &level);
-  floor->transform().SetLocalPosition(kFloorCentre);
-  floor->transform().SetLocalScale(vec3(kFloorSize.x, 1.0f, kFloorSize.y));
-  floor->AddComponent<engine::MeshRenderer>(MeshKind::Plane, kFloor);
-  auto* ground = floor->AddComponent<engine::BoxCollider>();
-  ground->size = vec3(1.0f, kFloorThickness, 1.0f);
-  ground->center = vec3(0.0f, -kFloorThickness * 0.5f, 0.0f);
-  floor->AddComponent<engine::NavSurface>()->size = vec3(1.0f, 0.0f, 1.0f);  // the whole plane, by its scale
-
-  const float halfX = kFloorSize.x * 0.5f + kWallThickness * 0.5f;
-  const float halfZ = kFloorSize.y * 0.5f + kWallThickness * 0.5f;
-  const float longX = kFloorSize.x + 2.0f * kWallThickness;
-  struct WallSpec {
-    const char* name;
-    vec3 offset;
-    vec3 size;
-  };
-  const WallSpec walls[] = {
-      {"WallNorth", vec3(0.0f, 0.0f, halfZ), vec3(longX, kWallHeight, kWallThickness)},
-      {"WallSouth", vec3(0.0f, 0.0f, -halfZ), vec3(longX, kWallHeight, kWallThickness)},
-      {"WallEast", vec3(halfX, 0.0f, 0.0f), vec3(kWallThickness, kWallHeight, kFloorSize.y)},
-      {"WallWest", vec3(-halfX, 0.0f, 0.0f), vec3(kWallThickness, kWallHeight, kFloorSize.y)},
-  };
-  for (const WallSpec& w : walls) {
-    engine::GameObject* wall = world.CreateObject(w.name, &level);
-    wall->transform().SetLocalPosition(kFloorCentre + w.offset + vec3(0.0f, kWallHeight * 0.5f, 0.0f));
-    wall->AddComponent<engine::MeshRenderer>(MeshKind::Box, kWall)->size = w.size;
-    wall->AddComponent<engine::BoxCollider>()->size = w.size;
-  }
-}
-
 }  // namespace
 
 engine::GameObject* BuildProductionTestLevel(World& world, const std::string& name) {
@@ -138,7 +101,7 @@ engine::GameObject* BuildProductionTestLevel(World& world, const std::string& na
   level->AddComponent<Process>();
   Transform& root = level->transform();
   BuildRegistry(world, root);
-  BuildGround(world, root);
+  BuildGround(world, root, kFloorCentre, kFloorSize);
   engine::GameObject* sun = world.CreateObject("Sun", &root);
   sun->transform().SetLocalEulerAngles(vec3(50.0f, -30.0f, 0.0f));
   sun->AddComponent<engine::DirectionalLight>();

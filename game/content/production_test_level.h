@@ -24,8 +24,6 @@ inline constexpr std::string_view kTrashBinTemplate = "TrashBin";
 namespace test_level {
 inline constexpr engine::vec3 kFloorCentre{0.0f, 0.0f, 1.0f};
 inline constexpr engine::vec2 kFloorSize{30.0f, 30.0f};  // x -15..15, z -14..16
-inline constexpr float kWallHeight = 1.2f;
-inline constexpr float kWallThickness = 0.6f;  // outside the floor's edge
 inline constexpr engine::vec3 kSheepAt{-8.0f, 0.0f, 12.0f};
 inline constexpr engine::vec3 kSilkAt{0.0f, 0.0f, 12.0f};
 inline constexpr engine::vec3 kCottonAt{8.0f, 0.0f, 12.0f};

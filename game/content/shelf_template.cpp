@@ -60,7 +60,6 @@ std::string ShelfTemplateName(ItemType kind) { return "Shelf_" + std::string(Ite
 void RegisterShelfTemplates(engine::Templates& templates) {
   for (int i = 0; i < kItemTypeCount; ++i) {
     const auto kind = static_cast<ItemType>(i);
-    if (!IsMadeKind(kind)) continue;
     templates.Register(ShelfTemplateName(kind), [kind](World& world) { return BuildShelf(world, kind); });
   }
 }

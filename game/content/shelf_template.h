@@ -10,7 +10,7 @@ class Templates;
 
 namespace game {
 
-// "Shelf_i11" and so on, one per made kind: a station whose child 0 is the shelf (PutDown, its
+// "Shelf_i10", "Shelf_i11" and so on, one per kind: a station whose child 0 is the shelf (PutDown, its
 // six children the slots), child 1 its carpet and child 2 its cabinet.
 std::string ShelfTemplateName(ItemType kind);
 

@@ -6,12 +6,14 @@
 namespace {
 
 TEST(CommandLine, ParsesTheHeadlessRun) {
-  auto r = app::ParseCommandLine({"--headless", "--data-dir", "/tmp/d", "--frames", "10", "--dump", "out.json"});
+  auto r = app::ParseCommandLine(
+      {"--headless", "--data-dir", "/tmp/d", "--frames", "10", "--dump", "out.json", "--level-name", "UnlockLevel"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.dataDir, "/tmp/d");
   EXPECT_EQ(r.options.frames, 10);
   EXPECT_EQ(r.options.dumpFile, "out.json");
+  EXPECT_EQ(r.options.levelName, "UnlockLevel");
 }
 
 TEST(CommandLine, RejectsBadArgumentsWithAClearMessage) {
@@ -19,6 +21,7 @@ TEST(CommandLine, RejectsBadArgumentsWithAClearMessage) {
   const Case cases[] = {
       {{"--bogus"}, "--bogus"},
       {{"--frames"}, "--frames needs a value"},
+      {{"--level-name"}, "--level-name needs a value"},
       {{"--frames", "ten"}, "ten"},
       {{"--frames", "-3"}, "-3"},
       {{"--seconds", "x"}, "'x'"},

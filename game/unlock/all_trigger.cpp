@@ -1,0 +1,144 @@
+#include "game/unlock/all_trigger.h"
+
+#include <algorithm>
+
+#include "engine/core/field_writer.h"
+#include "engine/core/world.h"
+#include "game/core/m_level.h"
+#include "game/core/process.h"
+#include "game/npc/ai_level_control.h"
+#include "game/unlock/trigger.h"
+#include "game/unlock/unlock_tree.h"
+
+namespace game {
+
+using engine::Transform;
+using engine::vec3;
+
+AllTrigger::AICashier AllTrigger::aiOpen;
+
+void AllTrigger::ResetStatics() {
+  aiOpen.Clear();
+}
+
+void AllTrigger::Awake() {
+  if (game::AILevelControl* control = AILevelControl.get()) game::AILevelControl::aiLevel = control;
+  record_ = Process::normalData;
+  if (!record_) {
+    world().log().Error("AllTrigger: no save record when the builder was created; the level has no unlock pads");
+    return;
+  }
+  for (int i = 0; i < transform().childCount(); ++i) {
+    if (!LayOutGroup(i)) return;
+  }
+  if (Transform* first = transform().GetChild(0)) {
+    if (Transform* pad = first->GetChild(0)) pad->gameObject().SetActive(true);
+  }
+}
+
+bool AllTrigger::LayOutGroup(int groupIndex) {
+  Transform& group = *transform().GetChild(groupIndex);
+  const std::string& name = group.gameObject().name();
+  const std::optional<TriggerType> kind = TriggerTypeFromName(name);
+  if (!kind) {
+    world().log().Error("AllTrigger: group '" + name + "' is not a pad kind; the builder stops");
+    return false;
+  }
+  const int count = static_cast<int>(PriceEntries(*record_, *kind).size());
+  Transform* markers = triggerPos ? triggerPos->GetChild(groupIndex) : nullptr;
+  const int markerCount = markers ? markers->childCount() : 0;
+  if (markerCount < count) {
+    world().log().Error("AllTrigger: group '" + name + "' has " + std::to_string(markerCount) + " markers for " +
+                        std::to_string(count) + " pads; the pads without a marker are left out");
+  }
+  for (int k = 0; k < std::min(count, markerCount); ++k) {
+    engine::GameObject* root = world().Instantiate(triggerPF, &group);
+    if (!root) return false;  // the engine has logged the missing template
+    const Transform& marker = *markers->GetChild(k);
+    const vec3 m = marker.localScale();
+    if (Transform* pad = root->transform().GetChild(Trigger::kPadChild)) {
+      if (Transform* floor = pad->GetChild(Trigger::kFloorChild)) {
+        floor->SetLocalScale(vec3(m.z * kFloorScale, m.x * kFloorScale, kFloorDepth));
+      }
+    }
+    root->transform().SetPosition(marker.position());
+    root->transform().SetLocalScale(vec3(kPadRootScale));
+  }
+  return true;
+}
+
+Transform* AllTrigger::Group(TriggerType type) const {
+  return transform().Find(TriggerTypeName(type));
+}
+
+Trigger* AllTrigger::Pad(TriggerType type, int typeNum) const {
+  Transform* group = Group(type);
+  Transform* root = group ? group->GetChild(typeNum) : nullptr;
+  Transform* pad = root ? root->GetChild(Trigger::kPadChild) : nullptr;
+  return pad ? pad->gameObject().GetComponent<Trigger>() : nullptr;
+}
+
+void AllTrigger::Offer(TriggerType type, int typeNum) {
+  Transform* group = Group(type);
+  Transform* root = group ? group->GetChild(typeNum) : nullptr;
+  if (!root) {
+    world().log().Warning("AllTrigger: no pad " + std::string(TriggerTypeName(type)) + " " + std::to_string(typeNum) +
+                          " to offer");
+    return;
+  }
+  root->gameObject().SetActive(true);
+}
+
+bool AllTrigger::IsCurrent() const {
+  return record_ && record_ == Process::normalData;
+}
+
+void AllTrigger::CheckNew(TriggerType type, int typeNum) {
+  if (!IsCurrent()) return;
+  unlocked_ += (unlocked_.empty() ? "" : ", ") + std::string(TriggerTypeName(type)) + " " + std::to_string(typeNum);
+  NormalData& record = *record_;
+  const UnlockStep step = StepAfter({type, typeNum}, static_cast<int>(PriceEntries(record, type).size()));
+  if (step.itemUnlock) record.itemUnlock = *step.itemUnlock;
+  if (step.cusNum) record.cusNum = *step.cusNum;
+  if (step.thiefNum) record.thiefNum = *step.thiefNum;
+  for (const PadId& pad : step.offers) Offer(pad.type, pad.num);
+  if (step.cashierDesk) WaitAICasher(*step.cashierDesk);
+  if (step.nextLevel) M_Level::NextLevel(world());
+}
+
+void AllTrigger::WaitAICasher(int num) {
+  StartSequence(AnnounceCashier(num));
+}
+
+engine::Sequence AllTrigger::AnnounceCashier(int num) {
+  co_await engine::Wait::Frames{1};
+  if (!IsCurrent()) co_return;
+  if (!WasAnnounced(num)) announced_.push_back(num);
+  aiOpen.Invoke(num);
+}
+
+bool AllTrigger::WasAnnounced(int deskNum) const {
+  return std::find(announced_.begin(), announced_.end(), deskNum) != announced_.end();
+}
+
+AllTrigger* AllTrigger::OfLevel(engine::GameObject& inLevel) {
+  return inLevel.transform().root().gameObject().GetComponentInChildren<AllTrigger>(true);
+}
+
+void AllTrigger::AddCashierDesk(engine::Component& desk, int deskNum, std::function<void(int)> workOn) {
+  if (!workOn) return;
+  aiOpen.Add(desk, workOn);
+  AllTrigger* builder = OfLevel(desk.gameObject());
+  if (builder && builder->WasAnnounced(deskNum)) workOn(deskNum);
+}
+
+void AllTrigger::DumpFields(engine::FieldWriter& out) const {
+  out.String("triggerPF", triggerPF);
+  out.Bool("current", IsCurrent());
+  std::string announced;
+  for (int num : announced_) announced += (announced.empty() ? "" : ",") + std::to_string(num);
+  out.String("announced", announced);
+  out.String("unlocked", unlocked_);
+}
+
+}  // namespace game
