@@ -31,6 +31,8 @@ set(SDL2_DIR "${THREADLINE_WEB_PREFIX}/lib/cmake/SDL2" CACHE PATH "" FORCE)
 
 # Every object is compiled with exceptions on: the store's recovery from a corrupt file catches them.
 add_compile_options(-fexceptions)
+# The only coroutines this libc++ has are the experimental ones, which clang 14 warns will go.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 # GoogleTest from Debian's sources, built for wasm with the rest.
