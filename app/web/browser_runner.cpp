@@ -11,6 +11,7 @@
 #include "engine/platform/sdl/sdl_app.h"
 #include "engine/platform/web/web_page.h"
 #include "engine/store/key_value_store.h"
+#include "game/core/process.h"
 
 namespace app {
 
@@ -21,16 +22,24 @@ struct BrowserGame {
   bool hidden = false;
   std::string dump;
 
-  void FlushStore() {
-    if (auto* store = session->world().GetService<engine::KeyValueStore>()) store->Save();
-  }
+  int storeWrites = 0;
 
-  // A browser may drop a page at any moment without an event, so what the game set in the store
-  // is written (and copied to IndexedDB) at the end of the frame that set it.
+  // A browser may drop a page at any moment without an event (a reload, a closed tab), so what the
+  // game set in the store is written (and copied to IndexedDB) at the end of the frame that set
+  // it. The shop's record, which a desktop writes only on pause and quit, follows every store
+  // write: a pad takes its coins through the store, and a reload must not keep the coins' new
+  // count without what they paid for.
   void Frame() {
     if (hidden) return;
-    window->RunFrame(session->world());
-    FlushStore();
+    engine::World& world = session->world();
+    window->RunFrame(world);
+    auto* store = world.GetService<engine::KeyValueStore>();
+    if (!store) return;
+    store->Save();
+    if (store->Writes() != storeWrites) {
+      storeWrites = store->Writes();
+      game::Process::SaveRecord(world);
+    }
   }
 };
 

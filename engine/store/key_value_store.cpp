@@ -40,7 +40,9 @@ void KeyValueStore::Set(std::string_view key, Value value) {
   dirty_ = true;
 }
 
-void KeyValueStore::SetInt(std::string_view key, int value) { Set(key, value); }
+void KeyValueStore::SetInt(std::string_view key, int value) {
+  Set(key, value);
+}
 
 void KeyValueStore::SetFloat(std::string_view key, float value) {
   if (!std::isfinite(value)) {
@@ -50,9 +52,13 @@ void KeyValueStore::SetFloat(std::string_view key, float value) {
   Set(key, value);
 }
 
-void KeyValueStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void KeyValueStore::SetString(std::string_view key, std::string_view value) {
+  Set(key, std::string(value));
+}
 
-bool KeyValueStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool KeyValueStore::HasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
 
 void KeyValueStore::DeleteKey(std::string_view key) {
   auto found = values_.find(key);
@@ -90,6 +96,7 @@ bool KeyValueStore::Save() {
     return false;
   }
   dirty_ = false;
+  ++writes_;
   return true;
 }
 

@@ -48,6 +48,8 @@ class KeyValueStore {
   bool Load();
 
   bool Dirty() const { return dirty_; }
+  // How many times Save has written the file, so a caller can tell that a flush happened.
+  int Writes() const { return writes_; }
   const std::filesystem::path& File() const { return file_; }
 
  private:
@@ -63,6 +65,7 @@ class KeyValueStore {
   Log& log_;
   std::map<std::string, Value, std::less<>> values_;
   bool dirty_ = false;
+  int writes_ = 0;
 };
 
 }  // namespace engine

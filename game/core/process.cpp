@@ -39,8 +39,12 @@ void Process::Awake() {
 }
 
 void Process::Save() {
+  SaveRecord(world());
+}
+
+void Process::SaveRecord(engine::World& world) {
   if (startFromDefaults || !normalData) return;
-  GameData::SaveNormalData(world(), *normalData, JsonName::normal, 0);
+  GameData::SaveNormalData(world, *normalData, JsonName::normal, 0);
 }
 
 void Process::OnDisable() {

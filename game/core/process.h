@@ -23,6 +23,8 @@ class Process final : public engine::Component {
 
   // Writes normalData to normal0.json (unless the replay has disowned it).
   void Save();
+  // The same, for a loop that must save outside a pause: a browser page can go without one.
+  static void SaveRecord(engine::World& world);
 
   std::string TypeName() const override { return "Process"; }
   void DumpFields(engine::FieldWriter& out) const override;
