@@ -67,7 +67,10 @@
   };
   window.threadline = page;
 
+  // `?level=UnlockLevel` plays another level template, as --level-name does on a desktop.
+  const level = new URLSearchParams(location.search).get('level');
   var Module = {
+    arguments: level && /^[A-Za-z0-9]+$/.test(level) ? ['--level-name', level] : [],
     canvas: canvas,
     threadlinePage: page,
     threadlineNavUrls: {

@@ -266,6 +266,75 @@ test('a lost graphics context shows a message and the game comes back from its s
   assert.equal(await coinText(), coins);
 });
 
+// The first cashier-desk pad of the unlock level, as the dump shows it.
+async function firstPad() {
+  return page.evaluate(() => {
+    const find = (list) => {
+      for (const o of list) {
+        const pad = o.components.find((c) => c.type === 'Trigger' && c.started && c.triggerType === 'cashierDesk' &&
+                                               c.typeNum === 0);
+        if (pad) return { ...pad, active: o.active };
+        const inner = find(o.children || []);
+        if (inner) return inner;
+      }
+      return null;
+    };
+    return find(window.threadline.dump().objects);
+  });
+}
+
+test('coins from a key press pay for a pad the character walks onto, and the pad stays paid after a reload', async () => {
+  await page.goto(url + '?level=UnlockLevel');
+  await openGame();
+  await page.waitForFunction(() => window.threadline.dump().frame > 30, { timeout: 10000 });
+  const unpaid = await firstPad();
+  assert.ok(unpaid, 'the unlock level has its first cashier-desk pad');
+  assert.equal(unpaid.unlock, false);
+  assert.ok(unpaid.needNum > 0);
+  const before = Number(await coinText());
+  await page.keyboard.press('c');
+  await page.waitForFunction((n) => {
+    const find = (list) => { for (const o of list) { if (o.name === 'CoinText') return o; const f = find(o.children || []); if (f) return f; } return null; };
+    return Number(find(window.threadline.dump().objects).components.find((c) => c.type === 'Text').text) > n;
+  }, { timeout: 10000 }, before);
+  const funded = Number(await coinText());
+  assert.ok(funded >= unpaid.needNum, `${funded} coins for a price of ${unpaid.needNum}`);
+
+  // The pad lies 5 ahead of the start: a short push up the screen, as pay_first_pad.txt does.
+  const box = await canvasBox();
+  const cdp = await page.createCDPSession();
+  const at = (share) => [{ x: box.x + box.width * 0.5, y: box.y + box.height * (1 - share), id: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(400 / 1920) });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(700 / 1920) });
+  await new Promise((r) => setTimeout(r, 400));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+  await page.waitForFunction(() => {
+    const find = (list) => {
+      for (const o of list) {
+        if (o.components.some((c) => c.type === 'Trigger' && c.started && c.triggerType === 'cashierDesk' &&
+                                     c.typeNum === 0 && c.unlock)) return true;
+        if (find(o.children || [])) return true;
+      }
+      return false;
+    };
+    return find(window.threadline.dump().objects);
+  }, { timeout: 20000 });
+  const paid = await firstPad();
+  assert.equal(paid.needNum, 0);
+  assert.equal(paid.active, false, 'a paid pad goes away');
+  assert.equal(Number(await coinText()), funded - unpaid.needNum);
+
+  // The shop's record is written when the page goes away (as on a desktop when the app pauses).
+  await page.reload();
+  await openGame();
+  await page.waitForFunction(() => window.threadline.dump().frame > 30, { timeout: 10000 });
+  const reloaded = await firstPad();
+  assert.equal(reloaded.unlock, true);
+  assert.equal(reloaded.needNum, 0);
+  assert.equal(Number(await coinText()), funded - unpaid.needNum);
+});
+
 test('nothing on the page threw an error nobody caught', () => {
   assert.deepEqual(pageErrors, []);
 });
