@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The scripted headless runs of the scenario tests under node (the wasm build) and natively give
-# byte-identical dumps. Needs build/default and build/web.
+# byte-identical dumps, stores and shop records. Needs build/default and build/web.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 native=build/default/app/threadline
@@ -10,14 +10,24 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passed=0
 failed=0
+# Scripts written for another level than the first (as their scenario tests run them).
+level_of() {
+  case "$1" in
+    pay_first_pad) echo UnlockLevel ;;
+  esac
+}
 for script in tests/scenario/scripts/*.txt; do
   name=$(basename "$script" .txt)
+  level=()
+  [ -n "$(level_of "$name")" ] && level=(--level-name "$(level_of "$name")")
   mkdir -p "$work/native-$name" "$work/wasm-$name"
-  "$native" --headless --data-dir "$work/native-$name" --script "$script" --dump "$work/$name.native.json"
-  node --no-experimental-fetch "$wasm" --headless --data-dir "$work/wasm-$name" --script "$script" \
+  "$native" --headless "${level[@]}" --data-dir "$work/native-$name" --script "$script" \
+    --dump "$work/$name.native.json"
+  node --no-experimental-fetch "$wasm" --headless "${level[@]}" --data-dir "$work/wasm-$name" --script "$script" \
     --dump "$work/$name.wasm.json"
   if cmp -s "$work/$name.native.json" "$work/$name.wasm.json" &&
-     cmp -s "$work/native-$name/prefs.json" "$work/wasm-$name/prefs.json"; then
+     cmp -s "$work/native-$name/prefs.json" "$work/wasm-$name/prefs.json" &&
+     cmp -s "$work/native-$name/persistent/normal0.json" "$work/wasm-$name/persistent/normal0.json"; then
     echo "same dump: $name"
     passed=$((passed + 1))
   else
