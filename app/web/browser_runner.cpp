@@ -21,8 +21,7 @@ struct BrowserGame {
   std::unique_ptr<Session> session;
   bool hidden = false;
   std::string dump;
-
-  int storeWrites = 0;
+  int storeWrites = 0;  // the store's write count when the shop's record was last written
 
   // A browser may drop a page at any moment without an event (a reload, a closed tab), so what the
   // game set in the store is written (and copied to IndexedDB) at the end of the frame that set

@@ -84,7 +84,6 @@
     canvas.addEventListener('webglcontextrestored', function () {
       if (Module.threadlinePage) Module.threadlinePage.contextRestored();
     });
-    Module.threadlineGame = game;
     if (Module.threadlinePage) Module.threadlinePage.ready(game);
   };
 })();
