@@ -13,11 +13,20 @@ bool ParseNumber(const std::string& text, T& out) {
   return ec == std::errc() && ptr == end;
 }
 
+// "960x540": both sides whole and from 1 to 16384 pixels.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  std::size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  constexpr int kLargest = 16384;
+  return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) && width > 0 && height > 0 &&
+         width <= kLargest && height <= kLargest;
+}
+
 }  // namespace
 
 const char* Usage() {
   return "usage: threadline [--headless] [--data-dir DIR] [--frames N | --seconds S] [--script FILE]\n"
-         "                  [--dump FILE] [--screenshot FILE] [--level-name PREFIX]\n";
+         "                  [--dump FILE] [--screenshot FILE] [--window WxH] [--level NAME]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -44,10 +53,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.scriptFile)) return result;
     } else if (a == "--dump") {
       if (!value(o.dumpFile)) return result;
+    } else if (a == "--level") {
+      if (!value(o.level)) return result;
     } else if (a == "--screenshot") {
       if (!value(o.screenshotFile)) return result;
-    } else if (a == "--level-name") {
-      if (!value(o.levelName)) return result;
+    } else if (a == "--window") {
+      if (!value(v)) return result;
+      if (!ParseWindowSize(v, o.windowWidth, o.windowHeight)) {
+        result.error = "--window needs a size in pixels such as 960x540, not '" + v + "'";
+        return result;
+      }
     } else if (a == "--frames") {
       if (!value(v)) return result;
       long n = 0;

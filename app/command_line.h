@@ -14,7 +14,10 @@ struct Options {
   std::string scriptFile;
   std::string dumpFile;
   std::string screenshotFile;
-  std::string levelName;  // the level templates' prefix; empty for the game's own
+  // The window's size in pixels (--window WxH); 0 keeps the default portrait window.
+  int windowWidth = 0;
+  int windowHeight = 0;
+  std::string level;  // a level template to load in place of the stored level number
   bool help = false;
 };
 

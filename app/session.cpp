@@ -12,11 +12,18 @@ namespace app {
 
 Session::Session(const Options& options) : options_(options), world_(std::make_unique<engine::World>()) {}
 
-Session::~Session() { Quit(); }
+Session::~Session() {
+  Quit();
+}
 
 bool Session::Start() {
-  game::StartGame(*world_, game::GameSetup{options_.dataDir, options_.levelName});
+  engine::GameObject* root =
+      game::StartGame(*world_, game::GameSetup{.dataDir = options_.dataDir, .levelTemplate = options_.level});
   if (world_->log().Contains("No data folder")) return false;
+  if (!root && !options_.level.empty()) {
+    std::cerr << "threadline: there is no level template '" << options_.level << "'\n";
+    return false;
+  }
   return true;
 }
 

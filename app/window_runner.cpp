@@ -18,6 +18,7 @@ int RunWindowed(const Options& options, const std::vector<ScriptCommand>& script
   // A bounded or scripted run steps 1/60 s per frame, so it plays as the headless run does.
   bool bounded = options.frames || options.seconds || !script.empty();
   if (bounded) config.fixedFrameSeconds = kScriptedFrameSeconds;
+  if (options.windowWidth > 0) config.windowSize = {options.windowWidth, options.windowHeight};
   std::string error;
   // The app owns the GL context, so it is made first and outlives the session's world.
   std::unique_ptr<engine::SdlApp> window = engine::SdlApp::Create(config, &error);

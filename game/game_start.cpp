@@ -18,6 +18,8 @@
 #include "game/money/money_trigger.h"
 #include "game/npc/ai_all_pos.h"
 #include "game/npc/ai_level_control.h"
+#include "game/npc/all_customer.h"
+#include "game/npc/cashier_desk.h"
 #include "game/player/camera_back.h"
 #include "game/player/player_move.h"
 #include "game/player/ui_control.h"
@@ -40,7 +42,8 @@ void ResetAllStatics() {
   PlayerMove::ResetStatics();
   CameraBack::ResetStatics();
   AIAllPos::ResetStatics();
-  AILevelControl::ResetStatics();
+  AllCustomer::ResetStatics();
+  CashierDesk::ResetStatics();
   MoneyTrigger::ResetStatics();
   AILevelControl::ResetStatics();
   AllTrigger::ResetStatics();
@@ -64,6 +67,13 @@ engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
   SoundManager::Init(world);
   RegisterContentTemplates(world);
   if (!setup.levelName.empty()) RegisterGameTemplate(world, setup.levelName);
+  if (!setup.levelTemplate.empty()) {
+    if (!world.templates().Has(setup.levelTemplate)) {
+      world.log().Error("No level template '" + setup.levelTemplate + "'");
+      return nullptr;
+    }
+    world.SetService(std::make_unique<LevelChoice>(LevelChoice{setup.levelTemplate}));
+  }
   engine::GameObject* root = world.Instantiate(kGameTemplate);
   if (!root) world.log().Error("The start-up template '" + std::string(kGameTemplate) + "' could not be built");
   return root;

@@ -11,8 +11,9 @@ namespace game {
 
 // Everything the game needs from the app before its first frame.
 struct GameSetup {
-  std::string dataDir;    // <data>: the store lives here, the save record under persistent/
-  std::string levelName;  // the prefix of the level templates to load; empty: the game's own ("Level")
+  std::string dataDir;        // <data>: the store lives here, the save record under persistent/
+  std::string levelName;      // the prefix of the level templates to load; empty: the game's own ("Level")
+  std::string levelTemplate;  // when set, this level template is loaded in place of the stored number
 };
 
 // Puts every class-wide member of the game back to its default. StartGame runs it first, so each

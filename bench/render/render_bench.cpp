@@ -1,45 +1,75 @@
-// Frame time of the renderer with 500 and 2000 visible boxes, beside an empty frame (the camera
-// and nothing to draw) measured in the same process. Run it under Xvfb for Mesa's software
-// renderer: xvfb-run -a -s "-screen 0 1080x1920x24" bench_render.
+// Frame times of the renderer in a 540 x 960 window on whatever GL the machine has. For the
+// numbers that matter run it on Mesa's software renderer with two threads, as a two-core phone
+// would: LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen bench_render (bench/run.sh runs it so under Xvfb).
 //
-// cpu_ms:   the world's frame with the renderer's LateFrame (gathering, sorting, GL calls).
-// total_ms: that plus showing the frame and waiting for the GPU (llvmpipe's threads) to finish.
-// *_x_empty: each figure over the empty frame's.
+// Boxes:     500 and 2000 boxes beside an empty frame measured in the same process.
+// ShopWalk:  a stand-in for the finished shop (several hundred parts, 49 price labels, a HUD),
+//            seen through the level's camera along a walk through the whole shop.
+// Level1Walk: the real game's test level, walked with the joystick.
+//
+// frame_ms: a whole frame: the world's step with the renderer's LateFrame, showing the frame and
+//           waiting for the GPU (llvmpipe's threads) to finish.
+// x_60fps:  frame_ms over a 60 Hz frame (16.7 ms); below 1 keeps 60 frames per second.
+// work_ms:  CPU time of all the process's threads over the frame (llvmpipe's included); steadier
+//           than frame_ms on a busy machine.
+// draws:    GL draw calls of the last frame; instances: meshes drawn after culling; ui_tris: UI
+//           triangles.
+// The walks run three times; compare medians.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "bench/render/shop_scene.h"
 #include "engine/core/camera.h"
 #include "engine/core/world.h"
+#include "engine/platform/log.h"
 #include "engine/platform/sdl/sdl_app.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
+#include "game/game_start.h"
 
 namespace {
 
+using engine::vec2;
 using engine::vec3;
 using engine::vec4;
 using Clock = std::chrono::steady_clock;
 
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 constexpr int kWarmFrames = 30;
 constexpr int kBaselineFrames = 120;
 
 struct FrameTimes {
   double cpuMs = 0.0;
   double totalMs = 0.0;
+  double workMs = 0.0;
 };
 
-class BoxScene {
+// CPU time of every thread of the process: on a machine shared with other jobs it moves far less
+// than wall time, so it is the figure to compare two builds by.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// One window and one world; frames are timed one by one and the device is drained after each,
+// so frames do not overlap.
+class WindowBench {
  public:
-  explicit BoxScene(int boxes) {
+  WindowBench() {
     engine::AppConfig config;
     config.vsync = false;
+    config.hidden = true;
     config.fixedFrameSeconds = kFrame;
     std::string error;
     app_ = engine::SdlApp::Create(config, &error);
@@ -48,30 +78,16 @@ class BoxScene {
       return;
     }
     world_ = std::make_unique<engine::World>();
+    world_->log().SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);
     app_->Attach(*world_);
-    engine::GameObject* camera = world_->CreateObject("Camera");
-    camera->transform().SetPosition({0.0f, 30.0f, -30.0f});
-    camera->transform().LookAt({0.0f, 0.0f, 2.0f});
-    camera->AddComponent<engine::Camera>();
-
-    // A grid that fills the view: every box is on screen.
-    boxes_ = world_->CreateObject("Boxes");
-    int columns = static_cast<int>(std::ceil(std::sqrt(boxes * 1.2)));
-    for (int i = 0; i < boxes; ++i) {
-      engine::GameObject* box = world_->CreateObject("Box", &boxes_->transform());
-      float x = static_cast<float>(i % columns) - static_cast<float>(columns) * 0.5f;
-      float z = static_cast<float>(i / columns) - static_cast<float>(boxes / columns) * 0.5f;
-      float spacing = 36.0f / static_cast<float>(columns);
-      box->transform().SetPosition({x * spacing, 0.3f, z * spacing});
-      box->transform().SetEulerAngles({0.0f, static_cast<float>(i * 37 % 90), 0.0f});
-      float hue = static_cast<float>(i % 7) / 7.0f;
-      auto* r = box->AddComponent<engine::MeshRenderer>(engine::MeshKind::Box, vec4(0.4f + 0.6f * hue, 0.3f, 1.0f - hue, 1.0f));
-      r->size = vec3(spacing * 0.6f);
-    }
+  }
+  ~WindowBench() {
+    world_.reset();  // before the app, whose device the renderer uses
+    game::ResetAllStatics();
   }
 
-  // World frames are timed one by one; the device is drained after each so frames do not overlap.
   FrameTimes Frame() {
+    double work = ProcessCpuMs();
     auto start = Clock::now();
     world_->Step(kFrame);
     auto stepped = Clock::now();
@@ -79,7 +95,7 @@ class BoxScene {
     app_->renderDevice().Finish();
     auto done = Clock::now();
     return {std::chrono::duration<double, std::milli>(stepped - start).count(),
-            std::chrono::duration<double, std::milli>(done - start).count()};
+            std::chrono::duration<double, std::milli>(done - start).count(), ProcessCpuMs() - work};
   }
 
   FrameTimes Average(int frames) {
@@ -88,52 +104,142 @@ class BoxScene {
       FrameTimes t = Frame();
       sum.cpuMs += t.cpuMs;
       sum.totalMs += t.totalMs;
+      sum.workMs += t.workMs;
     }
-    return {sum.cpuMs / frames, sum.totalMs / frames};
+    return {sum.cpuMs / frames, sum.totalMs / frames, sum.workMs / frames};
   }
 
   bool ok() const { return world_ != nullptr; }
-  void ShowBoxes(bool shown) { boxes_->SetActive(shown); }
+  engine::World& world() { return *world_; }
   const engine::RenderStats& stats() { return world_->GetSystem<engine::Renderer>()->lastStats(); }
-
-  ~BoxScene() { world_.reset(); }  // before the app, whose device the renderer uses
+  vec2 screen() { return vec2(app_->drawableSize()); }
 
  private:
   std::unique_ptr<engine::SdlApp> app_;
   std::unique_ptr<engine::World> world_;
-  engine::GameObject* boxes_ = nullptr;
 };
 
+void Report(benchmark::State& state, WindowBench& bench, const FrameTimes& sum) {
+  double n = static_cast<double>(state.iterations());
+  const engine::RenderStats& stats = bench.stats();
+  state.counters["instances"] = stats.meshInstances;
+  state.counters["draws"] = stats.drawCalls;
+  state.counters["ui_tris"] = stats.uiTriangles;
+  state.counters["cpu_ms"] = sum.cpuMs / n;
+  state.counters["frame_ms"] = sum.totalMs / n;
+  state.counters["x_60fps"] = sum.totalMs / n / kFrameBudgetMs;
+  state.counters["work_ms"] = sum.workMs / n;
+}
+
 void RunBoxes(benchmark::State& state) {
-  BoxScene scene(static_cast<int>(state.range(0)));
-  if (!scene.ok()) {
-    state.SkipWithError("no GL context (run under xvfb-run)");
+  WindowBench bench;
+  if (!bench.ok()) {
+    state.SkipWithError("no GL context");
     return;
   }
-  scene.ShowBoxes(false);
-  scene.Average(kWarmFrames);
-  FrameTimes empty = scene.Average(kBaselineFrames);
-  scene.ShowBoxes(true);
-  scene.Average(kWarmFrames);
+  engine::World& world = bench.world();
+  engine::GameObject* camera = world.CreateObject("Camera");
+  camera->transform().SetPosition({0.0f, 30.0f, -30.0f});
+  camera->transform().LookAt({0.0f, 0.0f, 2.0f});
+  camera->AddComponent<engine::Camera>();
+  // A grid that fills the view: every box is on screen.
+  engine::GameObject* boxes = world.CreateObject("Boxes");
+  auto count = static_cast<int>(state.range(0));
+  int columns = static_cast<int>(std::ceil(std::sqrt(count * 1.2)));
+  for (int i = 0; i < count; ++i) {
+    engine::GameObject* box = world.CreateObject("Box", &boxes->transform());
+    float x = static_cast<float>(i % columns) - static_cast<float>(columns) * 0.5f;
+    float z = static_cast<float>(i / columns) - static_cast<float>(count / columns) * 0.5f;
+    float spacing = 36.0f / static_cast<float>(columns);
+    box->transform().SetPosition({x * spacing, 0.3f, z * spacing});
+    box->transform().SetEulerAngles({0.0f, static_cast<float>(i * 37 % 90), 0.0f});
+    float hue = static_cast<float>(i % 7) / 7.0f;
+    auto* r = box->AddComponent<engine::MeshRenderer>(engine::MeshKind::Box, vec4(0.4f + 0.6f * hue, 0.3f, 1.0f - hue, 1.0f));
+    r->size = vec3(spacing * 0.6f);
+  }
 
+  boxes->SetActive(false);
+  bench.Average(kWarmFrames);
+  FrameTimes empty = bench.Average(kBaselineFrames);
+  boxes->SetActive(true);
+  bench.Average(kWarmFrames);
   FrameTimes sum;
   for (auto _ : state) {
-    FrameTimes t = scene.Frame();
+    FrameTimes t = bench.Frame();
     sum.cpuMs += t.cpuMs;
     sum.totalMs += t.totalMs;
+    sum.workMs += t.workMs;
   }
+  Report(state, bench, sum);
   double n = static_cast<double>(state.iterations());
-  state.counters["drawn"] = scene.stats().meshInstances;
-  state.counters["batches"] = scene.stats().batches;
-  state.counters["cpu_ms"] = sum.cpuMs / n;
-  state.counters["total_ms"] = sum.totalMs / n;
-  state.counters["empty_cpu_ms"] = empty.cpuMs;
-  state.counters["empty_total_ms"] = empty.totalMs;
-  state.counters["cpu_x_empty"] = sum.cpuMs / n / empty.cpuMs;
-  state.counters["total_x_empty"] = sum.totalMs / n / empty.totalMs;
+  state.counters["empty_frame_ms"] = empty.totalMs;
+  state.counters["x_empty"] = sum.totalMs / n / empty.totalMs;
 }
 
 BENCHMARK(RunBoxes)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+constexpr int kWalkFrames = 600;  // ten seconds once round the shop
+
+void RunShopWalk(benchmark::State& state) {
+  WindowBench bench;
+  if (!bench.ok()) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  bench_render::ShopScene shop(bench.world());
+  bench.Average(kWarmFrames);
+  FrameTimes sum;
+  int frame = 0;
+  for (auto _ : state) {
+    shop.WalkTo(static_cast<float>(frame++ % kWalkFrames) / kWalkFrames);
+    FrameTimes t = bench.Frame();
+    sum.cpuMs += t.cpuMs;
+    sum.totalMs += t.totalMs;
+    sum.workMs += t.workMs;
+  }
+  Report(state, bench, sum);
+  state.counters["renderers"] = shop.meshRenderers();
+}
+
+BENCHMARK(RunShopWalk)->Iterations(kWalkFrames)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// The joystick is held this far from where the thumb went down (screen pixels): a full-speed walk.
+constexpr float kThumb = 22.0f;
+
+void RunLevel1Walk(benchmark::State& state) {
+  WindowBench bench;
+  if (!bench.ok()) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  std::filesystem::path data = std::filesystem::temp_directory_path() / ("bench_render_" + std::to_string(::getpid()));
+  if (!game::StartGame(bench.world(), game::GameSetup{data.string()})) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
+  bench.Average(kWarmFrames);
+  // Up the wool line, across to the desks, down and back: a square walk, a quarter each way.
+  const vec2 directions[] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+  const vec2 anchor{bench.screen().x * 0.5f, bench.screen().y * 0.2f};
+  engine::Input& input = bench.world().input();
+  input.QueueMouseDown(0, anchor);
+  FrameTimes sum;
+  int frame = 0;
+  for (auto _ : state) {
+    vec2 thumb = anchor + directions[frame * 4 / kWalkFrames % 4] * kThumb;
+    input.QueueMouseMove(thumb);
+    ++frame;
+    FrameTimes t = bench.Frame();
+    sum.cpuMs += t.cpuMs;
+    sum.totalMs += t.totalMs;
+    sum.workMs += t.workMs;
+  }
+  input.QueueMouseUp(0, anchor);
+  Report(state, bench, sum);
+  std::filesystem::remove_all(data);
+}
+
+BENCHMARK(RunLevel1Walk)->Iterations(kWalkFrames)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

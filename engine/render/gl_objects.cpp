@@ -32,10 +32,10 @@ std::string InfoLog(GLuint object, bool isProgram) {
   return std::string(text.data());
 }
 
-GLuint Compile(GLenum stage, GlslDialect dialect, std::string_view body, std::string* error) {
+GLuint Compile(GLenum stage, GlslDialect dialect, std::string_view defines, std::string_view body, std::string* error) {
   const char* header = dialect == GlslDialect::Es300 ? "#version 300 es\nprecision highp float;\n"
                                                      : "#version 330 core\nprecision highp float;\n";
-  std::string source = std::string(header) + std::string(body);
+  std::string source = std::string(header) + std::string(defines) + std::string(body);
   GLuint shader = glCreateShader(stage);
   const char* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);
@@ -73,10 +73,10 @@ GlslDialect DetectDialect() {
 }
 
 GlName BuildProgram(GlslDialect dialect, std::string_view vertexSource, std::string_view fragmentSource,
-                    std::string* error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, dialect, vertexSource, error);
+                    std::string* error, std::string_view defines) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, dialect, defines, vertexSource, error);
   if (!vs) return {};
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, dialect, fragmentSource, error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, dialect, defines, fragmentSource, error);
   if (!fs) {
     glDeleteShader(vs);
     return {};

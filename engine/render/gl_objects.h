@@ -49,8 +49,9 @@ enum class GlslDialect { Desktop330, Es300 };
 GlslDialect DetectDialect();
 
 // Compiles and links a program from sources written without a #version line (the dialect's
-// header is put in front). Invalid name and the compiler's log in `error` on failure.
+// header and then `defines` are put in front of each stage). Invalid name and the compiler's log
+// in `error` on failure.
 GlName BuildProgram(GlslDialect dialect, std::string_view vertexSource, std::string_view fragmentSource,
-                    std::string* error);
+                    std::string* error, std::string_view defines = {});
 
 }  // namespace engine

@@ -99,7 +99,9 @@ void AddDisc(MeshData& m, int segments, float radius, float y, bool up) {
   for (int i = 0; i < segments; ++i) AddTriangle(m, centre, centre + 1 + static_cast<std::uint32_t>(i), centre + 2 + static_cast<std::uint32_t>(i));
 }
 
-constexpr int kSegments = 24;
+// Round shapes are seen small from the game camera; on a software renderer every triangle costs
+// setup time, so they get as few as keep their outline smooth at phone size.
+constexpr int kSegments = 16;
 
 MeshData Cylinder() {
   MeshData m;
@@ -157,7 +159,7 @@ MeshData Plane() {
 MeshData RoundedBox() {
   constexpr float kRound = 0.12f;
   constexpr float kInner = 0.5f - kRound;
-  constexpr int kSteps = 4;  // grid cells per rounded edge
+  constexpr int kSteps = 2;  // grid cells per rounded edge
   MeshData m;
   const vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (int a = 0; a < 3; ++a) {

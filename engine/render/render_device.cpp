@@ -1,9 +1,10 @@
 #include "engine/render/render_device.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "engine/render/gl.h"
 #include "engine/render/icon_raster.h"
@@ -15,6 +16,23 @@ namespace {
 
 constexpr int kIconColumns = 8;
 constexpr std::uint64_t kTextureKeepFrames = 120;  // uploads unused this long are dropped
+constexpr std::size_t kTexturedVariant = 1, kDissolveVariant = 2;
+constexpr int kShadowVertices = 3 * (shaders::kShadowSides - 2);
+
+// A fan of triangles over a regular polygon just around the unit circle: the shadow's disc
+// covers far fewer pixels outside itself than on a square.
+std::array<vec2, kShadowVertices> ShadowPolygon() {
+  constexpr float kStep = 6.2831853f / shaders::kShadowSides;
+  const float reach = 1.0f / std::cos(kStep * 0.5f);  // the edges' midpoints touch the circle
+  auto corner = [&](int i) { return vec2(std::cos(kStep * i), std::sin(kStep * i)) * reach; };
+  std::array<vec2, kShadowVertices> fan{};
+  for (int i = 0; i < shaders::kShadowSides - 2; ++i) {
+    fan[static_cast<std::size_t>(3 * i)] = corner(0);
+    fan[static_cast<std::size_t>(3 * i + 1)] = corner(i + 2);
+    fan[static_cast<std::size_t>(3 * i + 2)] = corner(i + 1);
+  }
+  return fan;
+}
 
 void SetFloatAttribute(unsigned slot, int components, std::size_t stride, std::size_t offset, bool perInstance) {
   glEnableVertexAttribArray(slot);
@@ -77,23 +95,15 @@ bool RenderDevice::Init(const RenderDeviceOptions& options, std::string* error) 
   glRenderer_ = renderer ? renderer : "";
   GlslDialect dialect = DetectDialect();
   std::string why;
-  meshProgram_ = BuildProgram(dialect, shaders::kMeshVertex, shaders::kMeshFragment, &why);
-  if (meshProgram_.valid()) shadowProgram_ = BuildProgram(dialect, shaders::kShadowVertex, shaders::kShadowFragment, &why);
+  if (BuildMeshPrograms(dialect, &why)) {
+    shadowProgram_ = BuildProgram(dialect, shaders::kShadowVertex, shaders::kShadowFragment, &why);
+  }
   if (shadowProgram_.valid()) uiProgram_ = BuildProgram(dialect, shaders::kUiVertex, shaders::kUiFragment, &why);
   if (!uiProgram_.valid()) {
     if (error) *error = "shaders do not build on " + glVersion_ + ": " + why;
     return false;
   }
-  GLuint mesh = meshProgram_.get();
-  meshViewProjection_ = glGetUniformLocation(mesh, "uViewProjection");
-  meshLightDirection_ = glGetUniformLocation(mesh, "uLightDirection");
-  meshLightColor_ = glGetUniformLocation(mesh, "uLightColor");
-  meshAmbientSky_ = glGetUniformLocation(mesh, "uAmbientSky");
-  meshAmbientGround_ = glGetUniformLocation(mesh, "uAmbientGround");
-  meshUseTexture_ = glGetUniformLocation(mesh, "uUseTexture");
   shadowViewProjection_ = glGetUniformLocation(shadowProgram_.get(), "uViewProjection");
-  glUseProgram(mesh);
-  glUniform1i(glGetUniformLocation(mesh, "uTexture"), 0);
   glUseProgram(uiProgram_.get());
   glUniform1i(glGetUniformLocation(uiProgram_.get(), "uFont"), 0);
   glUniform1i(glGetUniformLocation(uiProgram_.get(), "uBoldFont"), 1);
@@ -106,8 +116,39 @@ bool RenderDevice::Init(const RenderDeviceOptions& options, std::string* error) 
   return true;
 }
 
+bool RenderDevice::BuildMeshPrograms(GlslDialect dialect, std::string* error) {
+  for (std::size_t variant = 0; variant < meshPrograms_.size(); ++variant) {
+    std::string defines;
+    if (variant & kTexturedVariant) defines += shaders::kTexturedDefine;
+    if (variant & kDissolveVariant) defines += shaders::kDissolveDefine;
+    MeshProgram& p = meshPrograms_[variant];
+    p.program = BuildProgram(dialect, shaders::kMeshVertex, shaders::kMeshFragment, error, defines);
+    if (!p.program.valid()) return false;
+    GLuint name = p.program.get();
+    p.viewProjection = glGetUniformLocation(name, "uViewProjection");
+    p.lightDirection = glGetUniformLocation(name, "uLightDirection");
+    p.lightColor = glGetUniformLocation(name, "uLightColor");
+    p.ambientSky = glGetUniformLocation(name, "uAmbientSky");
+    p.ambientGround = glGetUniformLocation(name, "uAmbientGround");
+    glUseProgram(name);
+    if (variant & kTexturedVariant) glUniform1i(glGetUniformLocation(name, "uTexture"), 0);
+  }
+  glUseProgram(0);
+  return true;
+}
+
+void RenderDevice::StreamBuffer::Upload(const void* data, std::size_t bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, name.get());
+  if (bytes > capacity) {
+    // Room to grow, so a scene that gains a few objects does not reallocate every frame.
+    capacity = std::max(bytes, capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 void RenderDevice::BuildMeshes() {
-  instanceBuffer_ = MakeBuffer();
+  instanceBuffer_.name = MakeBuffer();
   for (std::size_t k = 0; k < meshes_.size(); ++k) {
     MeshData data = BuildMesh(static_cast<MeshKind>(k));
     GpuMesh& m = meshes_[k];
@@ -125,26 +166,26 @@ void RenderDevice::BuildMeshes() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices.get());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.name.get());
     PointInstanceAttributes(0);
   }
 
   shadowArray_ = MakeVertexArray();
   shadowCorners_ = MakeBuffer();
-  shadowInstances_ = MakeBuffer();
+  shadowInstances_.name = MakeBuffer();
   glBindVertexArray(shadowArray_.get());
-  const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+  std::array<vec2, kShadowVertices> corners = ShadowPolygon();
   glBindBuffer(GL_ARRAY_BUFFER, shadowCorners_.get());
-  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  SetFloatAttribute(shaders::kShadowCorner, 2, 2 * sizeof(float), 0, false);
-  glBindBuffer(GL_ARRAY_BUFFER, shadowInstances_.get());
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners.data(), GL_STATIC_DRAW);
+  SetFloatAttribute(shaders::kShadowCorner, 2, sizeof(vec2), 0, false);
+  glBindBuffer(GL_ARRAY_BUFFER, shadowInstances_.name.get());
   SetFloatAttribute(shaders::kShadowCentreRadius, 4, sizeof(ShadowInstance), offsetof(ShadowInstance, centreRadius), true);
   SetFloatAttribute(shaders::kShadowOpacity, 1, sizeof(ShadowInstance), offsetof(ShadowInstance, opacity), true);
 
   uiArray_ = MakeVertexArray();
-  uiBuffer_ = MakeBuffer();
+  uiBuffer_.name = MakeBuffer();
   glBindVertexArray(uiArray_.get());
-  glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_.get());
+  glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_.name.get());
   SetFloatAttribute(shaders::kUiClip, 4, sizeof(UiVertex), offsetof(UiVertex, clip), false);
   SetFloatAttribute(shaders::kUiUv, 2, sizeof(UiVertex), offsetof(UiVertex, uv), false);
   SetFloatAttribute(shaders::kUiLocal, 2, sizeof(UiVertex), offsetof(UiVertex, local), false);
@@ -177,11 +218,6 @@ void RenderDevice::BuildAtlases(const RenderDeviceOptions& options) {
     iconUv_[index] = vec4((cx + 0.5f) / size.x, (cy + 0.5f) / size.y, (cx + kIconCell - 0.5f) / size.x,
                           (cy + kIconCell - 0.5f) / size.y);
   }
-
-  const std::uint8_t white[4] = {255, 255, 255, 255};
-  whiteTexture_ = MakeTexture();
-  glBindTexture(GL_TEXTURE_2D, whiteTexture_.get());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
@@ -237,6 +273,7 @@ void RenderDevice::ResizeFrame(glm::ivec2 size) {
 void RenderDevice::BeginFrame(glm::ivec2 size, vec4 clearColor) {
   size = glm::max(size, glm::ivec2(1));
   if (size != frameSize_) ResizeFrame(size);
+  drawCalls_ = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_.get());
   glViewport(0, 0, size.x, size.y);
   glDepthMask(GL_TRUE);
@@ -266,15 +303,16 @@ void RenderDevice::DrawMeshes(const mat4& viewProjection, const SceneLighting& l
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // the world is left-handed: outward faces turn clockwise on screen
-  glUseProgram(meshProgram_.get());
-  glUniformMatrix4fv(meshViewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
   vec3 direction = glm::length(light.direction) > 0.0f ? glm::normalize(light.direction) : vec3(0, -1, 0);
-  glUniform3fv(meshLightDirection_, 1, &direction[0]);
-  glUniform3fv(meshLightColor_, 1, &light.color[0]);
-  glUniform3fv(meshAmbientSky_, 1, &light.ambientSky[0]);
-  glUniform3fv(meshAmbientGround_, 1, &light.ambientGround[0]);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size_bytes()), instances.data(), GL_STREAM_DRAW);
+  for (const MeshProgram& p : meshPrograms_) {
+    glUseProgram(p.program.get());
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform3fv(p.lightDirection, 1, &direction[0]);
+    glUniform3fv(p.lightColor, 1, &light.color[0]);
+    glUniform3fv(p.ambientSky, 1, &light.ambientSky[0]);
+    glUniform3fv(p.ambientGround, 1, &light.ambientGround[0]);
+  }
+  instanceBuffer_.Upload(instances.data(), instances.size_bytes());
   glActiveTexture(GL_TEXTURE0);
   for (const MeshBatch& batch : batches) {
     if (batch.count == 0) continue;
@@ -286,12 +324,14 @@ void RenderDevice::DrawMeshes(const mat4& viewProjection, const SceneLighting& l
       glDisable(GL_BLEND);
       glDepthMask(GL_TRUE);
     }
-    glUniform1f(meshUseTexture_, batch.texture ? 1.0f : 0.0f);
-    glBindTexture(GL_TEXTURE_2D, batch.texture ? TextureFor(batch.texture) : whiteTexture_.get());
+    std::size_t variant = (batch.texture ? kTexturedVariant : 0u) | (batch.dissolve ? kDissolveVariant : 0u);
+    glUseProgram(meshPrograms_[variant].program.get());
+    if (batch.texture) glBindTexture(GL_TEXTURE_2D, TextureFor(batch.texture));
     const GpuMesh& mesh = meshes_[static_cast<std::size_t>(batch.mesh)];
     glBindVertexArray(mesh.vertexArray.get());
     PointInstanceAttributes(static_cast<std::size_t>(batch.first) * sizeof(MeshInstance));  // this batch's run
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
+    ++drawCalls_;
   }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
@@ -311,9 +351,9 @@ void RenderDevice::DrawShadows(const mat4& viewProjection, std::span<const Shado
   glUseProgram(shadowProgram_.get());
   glUniformMatrix4fv(shadowViewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
   glBindVertexArray(shadowArray_.get());
-  glBindBuffer(GL_ARRAY_BUFFER, shadowInstances_.get());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadows.size_bytes()), shadows.data(), GL_STREAM_DRAW);
-  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows.size()));
+  shadowInstances_.Upload(shadows.data(), shadows.size_bytes());
+  glDrawArraysInstanced(GL_TRIANGLES, 0, kShadowVertices, static_cast<GLsizei>(shadows.size()));
+  ++drawCalls_;
   glBindVertexArray(0);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_BLEND);
@@ -335,9 +375,9 @@ void RenderDevice::DrawUi(std::span<const UiVertex> triangles) {
   glBindTexture(GL_TEXTURE_2D, iconTexture_.get());
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(uiArray_.get());
-  glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_.get());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size_bytes()), triangles.data(), GL_STREAM_DRAW);
+  uiBuffer_.Upload(triangles.data(), triangles.size_bytes());
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles.size()));
+  ++drawCalls_;
   glBindVertexArray(0);
   glDisable(GL_BLEND);
 }
@@ -363,14 +403,19 @@ void RenderDevice::Finish() { glFinish(); }
 void RenderDevice::Present(glm::ivec2 windowSize) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, windowSize.x, windowSize.y);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  if (frameSize_.x > 0 && frameSize_.y > 0) {
-    // Letterboxed: the frame keeps its aspect inside the window.
-    float scale = std::min(static_cast<float>(windowSize.x) / static_cast<float>(frameSize_.x),
-                           static_cast<float>(windowSize.y) / static_cast<float>(frameSize_.y));
-    int w = static_cast<int>(static_cast<float>(frameSize_.x) * scale);
-    int h = static_cast<int>(static_cast<float>(frameSize_.y) * scale);
+  bool framed = frameSize_.x > 0 && frameSize_.y > 0;
+  // Letterboxed: the frame keeps its aspect inside the window.
+  float scale = framed ? std::min(static_cast<float>(windowSize.x) / static_cast<float>(frameSize_.x),
+                                  static_cast<float>(windowSize.y) / static_cast<float>(frameSize_.y))
+                       : 0.0f;
+  int w = static_cast<int>(static_cast<float>(frameSize_.x) * scale);
+  int h = static_cast<int>(static_cast<float>(frameSize_.y) * scale);
+  // Only bars need clearing; a software renderer pays for every pixel it clears.
+  if (w != windowSize.x || h != windowSize.y) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  if (framed) {
     int x = (windowSize.x - w) / 2;
     int y = (windowSize.y - h) / 2;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_.get());

@@ -26,13 +26,14 @@ struct MeshInstance {
   vec4 params{0.0f};  // x: dissolve
 };
 
-// A run of instances with the same mesh and texture, drawn with one call.
+// A run of instances with the same mesh, texture and shader variant, drawn with one call.
 struct MeshBatch {
   MeshKind mesh = MeshKind::Box;
   std::shared_ptr<const Texture> texture;  // null: the material's colour alone
   std::uint32_t first = 0;
   std::uint32_t count = 0;
   bool blend = false;
+  bool dissolve = false;  // the noise variant: only for materials being dissolved
 };
 
 struct ShadowInstance {
@@ -96,6 +97,8 @@ class RenderDevice {
   glm::ivec2 frameSize() const { return frameSize_; }
   bool hasFrame() const { return frameValid_; }
   std::uint64_t framesDrawn() const { return framesDrawn_; }
+  // GL draw calls since BeginFrame.
+  int drawCalls() const { return drawCalls_; }
   // RGBA8, bottom row first.
   std::vector<std::uint8_t> ReadPixels() const;
   std::array<std::uint8_t, 4> ReadPixel(int x, int y) const;
@@ -122,6 +125,16 @@ class RenderDevice {
     GlName indices;
     int indexCount = 0;
   };
+  struct MeshProgram {
+    GlName program;
+    int viewProjection = -1, lightDirection = -1, lightColor = -1, ambientSky = -1, ambientGround = -1;
+  };
+  // A vertex buffer refilled every frame; it grows but is never reallocated at the same size.
+  struct StreamBuffer {
+    GlName name;
+    std::size_t capacity = 0;
+    void Upload(const void* data, std::size_t bytes);
+  };
   struct GpuTexture {
     GlName name;
     std::weak_ptr<const Texture> owner;
@@ -131,6 +144,7 @@ class RenderDevice {
 
   RenderDevice() = default;
   bool Init(const RenderDeviceOptions& options, std::string* error);
+  bool BuildMeshPrograms(GlslDialect dialect, std::string* error);
   void BuildMeshes();
   void BuildAtlases(const RenderDeviceOptions& options);
   void ResizeFrame(glm::ivec2 size);
@@ -138,13 +152,17 @@ class RenderDevice {
   unsigned TextureFor(const std::shared_ptr<const Texture>& texture);
   void DropUnusedTextures();
 
-  GlName meshProgram_, shadowProgram_, uiProgram_;
+  // Indexed by variant: 1 textured, 2 dissolving, 3 both.
+  std::array<MeshProgram, 4> meshPrograms_;
+  GlName shadowProgram_, uiProgram_;
   std::array<GpuMesh, static_cast<std::size_t>(MeshKind::Count)> meshes_;
-  GlName instanceBuffer_;
-  GlName shadowArray_, shadowCorners_, shadowInstances_;
-  GlName uiArray_, uiBuffer_;
+  StreamBuffer instanceBuffer_;
+  GlName shadowArray_, shadowCorners_;
+  StreamBuffer shadowInstances_;
+  GlName uiArray_;
+  StreamBuffer uiBuffer_;
   GlName frameBuffer_, frameColor_, frameDepth_;
-  GlName fontTexture_, boldFontTexture_, iconTexture_, whiteTexture_;
+  GlName fontTexture_, boldFontTexture_, iconTexture_;
   std::unique_ptr<FontAtlas> font_, boldFont_;
   std::string fontError_;
   std::string boldFontPath_;
@@ -155,11 +173,11 @@ class RenderDevice {
   std::unordered_map<const Texture*, GpuTexture> textures_;
   glm::ivec2 frameSize_{0, 0};
   std::uint64_t framesDrawn_ = 0;
+  int drawCalls_ = 0;
   bool frameValid_ = false;  // the framebuffer holds a finished frame
   std::vector<std::string> pendingShots_;
   std::string glVersion_, glRenderer_;
-  int meshViewProjection_ = -1, meshLightDirection_ = -1, meshLightColor_ = -1, meshAmbientSky_ = -1,
-      meshAmbientGround_ = -1, meshUseTexture_ = -1, shadowViewProjection_ = -1;
+  int shadowViewProjection_ = -1;
 };
 
 }  // namespace engine

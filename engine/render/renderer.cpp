@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <typeinfo>
 
-#include "engine/compat/bit.h"
 #include "engine/core/camera.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace engine {
+
+using Pending = Renderer::Pending;
 
 namespace {
 
@@ -23,10 +24,22 @@ SceneLighting DefaultLight() {
   return light;
 }
 
-// Far first, for blending: larger keys sort later, so the key grows as the distance shrinks.
-std::uint64_t FarToNearKey(float viewDepth) {
-  float clamped = std::max(viewDepth, 0.0f);
-  return ~static_cast<std::uint64_t>(compat::BitCast<std::uint32_t>(clamped));
+// Draw order. Opaque first, grouped into batches (shader variant, mesh, texture) and near to far
+// within a batch, so the depth test skips shading what is hidden; then blended far to near. A
+// renderer's later materials draw after its earlier ones at the same depth, so they cover them;
+// the instance index settles the rest, so the order is the same every frame.
+bool DrawsBefore(const Pending& a, const Pending& b) {
+  if (a.blend != b.blend) return !a.blend;
+  if (a.blend) {
+    if (a.depth != b.depth) return a.depth > b.depth;
+  } else {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.dissolve != b.dissolve) return !a.dissolve;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.texture->get() != b.texture->get()) return std::less<const Texture*>()(a.texture->get(), b.texture->get());
+    if (a.depth != b.depth) return a.depth < b.depth;
+  }
+  return a.instance < b.instance;
 }
 
 }  // namespace
@@ -51,7 +64,8 @@ void Renderer::LateFrame(World& world) {
     shadows_.clear();
     light_ = DefaultLight();
     sawLight_ = false;
-    for (Transform* root : world.roots()) Collect(root->gameObject(), view);
+    ViewFrustum frustum(viewProjection);
+    for (Transform* root : world.roots()) Collect(root->gameObject(), view, frustum);
     BuildBatches();
     device_.DrawMeshes(viewProjection, light_, instances_, batches_);
     device_.DrawShadows(viewProjection, shadows_);
@@ -64,10 +78,11 @@ void Renderer::LateFrame(World& world) {
   painter_.Build(uiItems_, device_, uiVertices_);
   device_.DrawUi(uiVertices_);
   stats_.uiTriangles = static_cast<int>(uiVertices_.size() / 3);
+  stats_.drawCalls = device_.drawCalls();
   device_.EndFrame();
 }
 
-void Renderer::Collect(GameObject& object, const mat4& view) {
+void Renderer::Collect(GameObject& object, const mat4& view, const ViewFrustum& frustum) {
   if (!object.activeInHierarchy()) return;
   for (const auto& c : object.components()) {
     if (!c->enabled()) continue;
@@ -77,21 +92,25 @@ void Renderer::Collect(GameObject& object, const mat4& view) {
     if (type == typeid(MeshRenderer)) {
       const auto& r = static_cast<const MeshRenderer&>(*c);
       mat4 model = r.MeshToWorld();
+      if (!frustum.MayShowMesh(r.mesh, model)) {
+        stats_.culled += static_cast<int>(r.materials().size());
+        continue;
+      }
       float depth = (view * model[3]).z;
+      std::uint32_t layer = 0;
       for (const auto& material : r.materials()) {
         MeshInstance instance{model, material->color(), vec4(material->dissolve(), 0.0f, 0.0f, 0.0f)};
         bool blend = material->color().a < 0.999f;
-        const std::shared_ptr<const Texture>& texture = material->texture();
-        std::uint64_t key = blend ? FarToNearKey(depth)
-                                  : (static_cast<std::uint64_t>(r.mesh) << 56) ^
-                                        (reinterpret_cast<std::uintptr_t>(texture.get()) & 0x00FFFFFFFFFFFFFFull);
-        pending_.push_back({key, static_cast<std::uint32_t>(unsorted_.size()), r.mesh, &texture, blend});
+        bool dissolve = material->dissolve() > 0.0f;
+        pending_.push_back({depth, static_cast<std::uint32_t>(unsorted_.size()), layer++, r.mesh, &material->texture(),
+                            blend, dissolve});
         unsorted_.push_back(instance);
       }
     } else if (type == typeid(BlobShadow)) {
       const auto& s = static_cast<const BlobShadow&>(*c);
       vec3 p = object.transform().position();
-      shadows_.push_back({vec4(p.x, s.groundHeight + 0.01f, p.z, s.radius), s.opacity});
+      vec3 centre(p.x, s.groundHeight + 0.01f, p.z);
+      if (frustum.MayShowSphere(centre, s.radius)) shadows_.push_back({vec4(centre, s.radius), s.opacity});
     } else if (type == typeid(DirectionalLight) && !sawLight_) {
       const auto& l = static_cast<const DirectionalLight&>(*c);
       light_.direction = object.transform().forward();
@@ -101,15 +120,11 @@ void Renderer::Collect(GameObject& object, const mat4& view) {
       sawLight_ = true;
     }
   }
-  for (Transform* child : object.transform().children()) Collect(child->gameObject(), view);
+  for (Transform* child : object.transform().children()) Collect(child->gameObject(), view, frustum);
 }
 
 void Renderer::BuildBatches() {
-  // Opaque first (grouped by mesh and texture), then blended far to near.
-  std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
-    if (a.blend != b.blend) return !a.blend;
-    return a.key < b.key;
-  });
+  std::sort(pending_.begin(), pending_.end(), DrawsBefore);
   instances_.clear();
   batches_.clear();
   for (const Pending& p : pending_) {
@@ -117,12 +132,12 @@ void Renderer::BuildBatches() {
     instances_.push_back(unsorted_[p.instance]);
     if (!batches_.empty()) {
       MeshBatch& last = batches_.back();
-      if (last.mesh == p.mesh && last.texture == *p.texture && last.blend == p.blend) {
+      if (last.mesh == p.mesh && last.texture == *p.texture && last.blend == p.blend && last.dissolve == p.dissolve) {
         ++last.count;
         continue;
       }
     }
-    batches_.push_back({p.mesh, *p.texture, index, 1, p.blend});
+    batches_.push_back({p.mesh, *p.texture, index, 1, p.blend, p.dissolve});
   }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/world_system.h"
 #include "engine/render/render_device.h"
 #include "engine/render/ui_painter.h"
+#include "engine/render/view_frustum.h"
 #include "engine/ui/ui_layout.h"
 
 namespace engine {
@@ -16,19 +17,34 @@ class GameObject;
 // What the last frame drew.
 struct RenderStats {
   int meshInstances = 0;
+  int culled = 0;  // mesh draws left out because they lie outside the view
   int batches = 0;
   int shadows = 0;
   int uiTriangles = 0;
+  int drawCalls = 0;  // GL draw calls of the whole frame
   bool hadCamera = false;
 };
 
 // Draws the world after LateUpdate: every enabled MeshRenderer on an active object through the
 // highest-depth enabled camera, blob shadows on the ground, then the UI from the layout's draw
-// list. The frame is the device screen's size. The device belongs to the window and must outlive
-// the world this system is added to.
+// list. Meshes outside the view are left out; the rest are drawn instanced, one call per mesh,
+// texture and shader variant, opaque ones near to far so hidden pixels are not shaded. The frame
+// is the device screen's size. The device belongs to the window and must outlive the world this
+// system is added to.
 class Renderer final : public WorldSystem {
  public:
   static constexpr vec4 kNoCameraColor{0.1f, 0.1f, 0.12f, 1.0f};
+
+  // One mesh draw waiting to be sorted into its batch.
+  struct Pending {
+    float depth;  // along the view
+    std::uint32_t instance;
+    std::uint32_t layer;  // the material's place on its renderer: later ones cover earlier ones
+    MeshKind mesh;
+    const std::shared_ptr<const Texture>* texture;  // the material's, alive through this frame
+    bool blend;
+    bool dissolve;
+  };
 
   explicit Renderer(RenderDevice& device) : device_(device) {}
 
@@ -38,15 +54,7 @@ class Renderer final : public WorldSystem {
   const RenderStats& lastStats() const { return stats_; }
 
  private:
-  struct Pending {
-    std::uint64_t key;  // opaque: mesh and texture; blended: order far to near
-    std::uint32_t instance;
-    MeshKind mesh;
-    const std::shared_ptr<const Texture>* texture;  // the material's, alive through this frame
-    bool blend;
-  };
-
-  void Collect(GameObject& object, const mat4& view);
+  void Collect(GameObject& object, const mat4& view, const ViewFrustum& frustum);
   void BuildBatches();
 
   RenderDevice& device_;

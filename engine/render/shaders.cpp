@@ -2,6 +2,11 @@
 
 namespace engine::shaders {
 
+// The mesh shaders come in variants, switched by a define in front of the source: TEXTURED
+// multiplies a texture in, DISSOLVE runs the noise that eats the surface away. Software GL runs
+// both sides of every branch for every pixel, so a material pays only for what it uses. Light is
+// worked out per vertex: with a sun and no highlights a flat face is lit evenly anyway, and on a
+// software renderer each pixel then costs little more than a copy of its colour.
 const std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -13,11 +18,19 @@ layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
 layout(location = 8) in vec4 aParams;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+out vec4 vColor;  // lit, unless a texture still has to be multiplied in
+#ifdef TEXTURED
+out vec3 vLight;
 out vec2 vUv;
-out vec4 vColor;
+#endif
+#ifdef DISSOLVE
 out vec3 vLocal;
 out float vDissolve;
+#endif
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec3 c0 = model[0].xyz;
@@ -26,29 +39,39 @@ void main() {
   // Cofactor matrix: the inverse transpose up to scale, right for non-uniform sizes.
   mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
   float handedness = dot(c0, cross(c1, c2)) < 0.0 ? -1.0 : 1.0;
-  vNormal = cofactor * aNormal * handedness;
-  vUv = aUv;
+  vec3 normal = normalize(cofactor * aNormal * handedness);
+  float facing = dot(normal, -uLightDirection);
+  float diffuse = clamp((facing + 0.3) / 1.3, 0.0, 1.0);  // wrapped, so shaded sides keep some light
+  vec3 light = mix(uAmbientGround, uAmbientSky, normal.y * 0.5 + 0.5) + uLightColor * diffuse;
+#ifdef TEXTURED
   vColor = aColor;
+  vLight = light;
+  vUv = aUv;
+#else
+  vColor = vec4(min(aColor.rgb * light, vec3(1.0)), aColor.a);
+#endif
+#ifdef DISSOLVE
   vLocal = aPosition;
   vDissolve = aParams.x;
+#endif
   gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
 }
 )";
 
 const std::string_view kMeshFragment = R"(
-in vec3 vNormal;
-in vec2 vUv;
 in vec4 vColor;
+#ifdef TEXTURED
+in vec3 vLight;
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+#ifdef DISSOLVE
 in vec3 vLocal;
 in float vDissolve;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform sampler2D uTexture;
-uniform float uUseTexture;
+#endif
 layout(location = 0) out vec4 fragColor;
 
+#ifdef DISSOLVE
 float Hash(vec3 p) {
   p = fract(p * 0.3183099 + vec3(0.1, 0.2, 0.3));
   p *= 17.0;
@@ -64,25 +87,24 @@ float Noise(vec3 p) {
   float b = mix(mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x), mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y);
   return min(mix(a, b, f.z), 0.999);
 }
+#endif
 
 void main() {
-  vec4 albedo = vColor;
-  if (uUseTexture > 0.5) albedo *= texture(uTexture, vUv);
-  vec3 glow = vec3(0.0);
-  if (vDissolve > 0.0) {
-    float n = Noise(vLocal * 6.0) * 0.7 + Noise(vLocal * 15.0) * 0.3;
-    // Spread the bell of summed noise over the whole range, so a value dissolves about that
-    // share of the surface. 0 keeps every fragment, 1 removes every one: n never reaches 1.
-    n = clamp((n - 0.25) / 0.5, 0.0, 0.999);
-    if (n < vDissolve) discard;
-    glow = vec3(1.0, 0.8, 0.45) * (1.0 - smoothstep(0.0, 0.05, n - vDissolve));
-  }
-  vec3 normal = normalize(vNormal);
-  float facing = dot(normal, -uLightDirection);
-  float diffuse = clamp((facing + 0.3) / 1.3, 0.0, 1.0);  // wrapped, so shaded sides keep some light
-  vec3 ambient = mix(uAmbientGround, uAmbientSky, normal.y * 0.5 + 0.5);
-  vec3 lit = albedo.rgb * (ambient + uLightColor * diffuse);
-  fragColor = vec4(min(lit, vec3(1.0)) + glow, albedo.a);
+#ifdef TEXTURED
+  vec4 albedo = vColor * texture(uTexture, vUv);
+  vec4 colour = vec4(min(albedo.rgb * vLight, vec3(1.0)), albedo.a);
+#else
+  vec4 colour = vColor;
+#endif
+#ifdef DISSOLVE
+  float n = Noise(vLocal * 6.0) * 0.7 + Noise(vLocal * 15.0) * 0.3;
+  // Spread the bell of summed noise over the whole range, so a value dissolves about that
+  // share of the surface. 0 keeps every fragment, 1 removes every one: n never reaches 1.
+  n = clamp((n - 0.25) / 0.5, 0.0, 0.999);
+  if (n < vDissolve) discard;
+  colour.rgb += vec3(1.0, 0.8, 0.45) * (1.0 - smoothstep(0.0, 0.05, n - vDissolve));
+#endif
+  fragColor = colour;
 }
 )";
 

@@ -16,9 +16,12 @@ float Canvas::ScaleFactor(vec2 screenSize) const {
       referenceResolution.y <= 0.0f) {
     return scaleFactor > 0.0f ? scaleFactor : 1.0f;
   }
-  float wide = screenSize.x / referenceResolution.x;
-  float high = screenSize.y / referenceResolution.y;
-  if (scaleMode == CanvasScaleMode::Shrink) return std::min(wide, high);
+  vec2 reference = referenceResolution;
+  bool turned = (screenSize.x > screenSize.y) != (reference.x > reference.y);
+  if (scaleMode == CanvasScaleMode::ShrinkTurned && turned) reference = {reference.y, reference.x};
+  float wide = screenSize.x / reference.x;
+  float high = screenSize.y / reference.y;
+  if (scaleMode == CanvasScaleMode::Shrink || scaleMode == CanvasScaleMode::ShrinkTurned) return std::min(wide, high);
   if (wide <= 0.0f || high <= 0.0f) return 0.0f;
   float t = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   return std::exp2(std::log2(wide) * (1.0f - t) + std::log2(high) * t);

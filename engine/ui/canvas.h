@@ -13,6 +13,8 @@ enum class RenderMode : std::uint8_t {
 // How a screen canvas turns the reference resolution into screen pixels.
 enum class CanvasScaleMode : std::uint8_t {
   Shrink,              // scale = min(width ratio, height ratio): the whole reference area stays visible
+  ShrinkTurned,        // Shrink, with the reference turned on its side when the screen is wider than tall,
+                       // so a landscape window shows the UI as large as the portrait one
   MatchWidthOrHeight,  // the two ratios blended in log space by matchWidthOrHeight (0 width, 1 height)
   ConstantPixelSize,   // scale = scaleFactor
 };

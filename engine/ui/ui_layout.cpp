@@ -253,6 +253,19 @@ struct CanvasEntry {
   float depth;  // world canvases: distance from the camera
 };
 
+// A world label wholly off the screen, by a margin of its own size (text may run past its
+// rectangle): drawing it would only cost time.
+bool WellOffScreen(const UiQuad& quad, vec2 screenSize) {
+  vec2 lo = quad.corners[0], hi = quad.corners[0];
+  for (vec2 c : quad.corners) {
+    lo = glm::min(lo, c);
+    hi = glm::max(hi, c);
+  }
+  vec2 margin = hi - lo;
+  return hi.x + margin.x < 0.0f || hi.y + margin.y < 0.0f || lo.x - margin.x > screenSize.x ||
+         lo.y - margin.y > screenSize.y;
+}
+
 template <class Fn>
 void VisitTree(const Transform& node, Fn& fn) {
   const GameObject& object = node.gameObject();
@@ -305,6 +318,7 @@ void UiLayout::CollectItems(World& world, vec2 screenSize, const Camera* camera,
       if (!rt || !Resolve(rt->transform(), screenSize, r)) return;
       Projection p = Project(r.toSpace, r.rect, screen, screenSize, cam, !raycastOnly);
       if (!p.quad.visible) return;
+      if (!screen && WellOffScreen(p.quad, screenSize)) return;
       UiDrawItem item;
       item.kind = g.drawKind();
       item.graphic = &g;

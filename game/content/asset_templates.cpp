@@ -18,6 +18,8 @@ namespace {
 
 constexpr engine::vec4 kEffectGold{1.0f, 0.85f, 0.2f, 1.0f};
 constexpr float kEffectSeconds = 1.5f;  // effects clear themselves away
+// A reaction appears inside a customer, whose root is a quarter of world scale.
+constexpr float kReactionScale = 3.0f;
 
 engine::GameObject* BuildLevelUpEffect(engine::World& world) {
   engine::GameObject* effect = world.CreateObject(std::string(kLevelUpEffectTemplate));
@@ -31,6 +33,7 @@ engine::GameObject* BuildLevelUpEffect(engine::World& world) {
 engine::GameObject* BuildReaction(engine::World& world, std::string_view name, engine::SpriteShape shape,
                                   engine::vec4 color) {
   engine::GameObject* effect = world.CreateObject(std::string(name));
+  effect->transform().SetLocalScale(engine::vec3(kReactionScale));
   effect->AddComponent<UIRotate>();
   auto* canvas = effect->AddComponent<engine::Canvas>();
   canvas->renderMode = engine::RenderMode::WorldSpace;
@@ -67,12 +70,13 @@ void FillAssetRegistry(PrefebNeed& registry) {
                              Sprite(SpriteShape::Star, "upgrade_alt"), Sprite(SpriteShape::Arrow, "speed"),
                              Sprite(SpriteShape::Bag, "capacity"),     Sprite(SpriteShape::Cash, "cashier")};
   registry.triggerStrings = {"HIRE", "UPGRADE", "UPGRADE", "SPEED", "CAPACITY"};
-  // One wish per shelf number, then "go and pay".
-  registry.cusSprites = {Sprite(SpriteShape::Yarn, "wish0"),  Sprite(SpriteShape::Shirt, "wish1"),
-                         Sprite(SpriteShape::Dress, "wish2"), Sprite(SpriteShape::Leaf, "wish3"),
-                         Sprite(SpriteShape::Pants, "wish4"), Sprite(SpriteShape::Shirt, "wish5"),
-                         Sprite(SpriteShape::Cloud, "wish6"), Sprite(SpriteShape::Dress, "wish7"),
-                         Sprite(SpriteShape::Pants, "wish8"), Sprite(SpriteShape::Cash, "pay")};
+  // One wish per shelf number (shelf k shows kind k: fleece, yarn, sweater, cocoon, thread, dress,
+  // cotton boll, fabric, shirt), then "go and pay".
+  registry.cusSprites = {Sprite(SpriteShape::Cloud, "wish0"), Sprite(SpriteShape::Yarn, "wish1"),
+                         Sprite(SpriteShape::Shirt, "wish2"), Sprite(SpriteShape::Leaf, "wish3"),
+                         Sprite(SpriteShape::Yarn, "wish4"),  Sprite(SpriteShape::Dress, "wish5"),
+                         Sprite(SpriteShape::Cloud, "wish6"), Sprite(SpriteShape::Pants, "wish7"),
+                         Sprite(SpriteShape::Shirt, "wish8"), Sprite(SpriteShape::Cash, "pay")};
   registry.mat = std::make_shared<engine::Material>(engine::vec4(0.3f, 0.55f, 0.95f, 1.0f), "Clothes");
   registry.em = {std::string(kReactionTemplates[0]), std::string(kReactionTemplates[1]),
                  std::string(kReactionTemplates[2])};

@@ -67,7 +67,8 @@ engine::GameObject* BuildHud(engine::World& world) {
   // so this one stays switched off and never competes with the scene's camera.
   engine::GameObject* canvasObject = world.CreateObject("Canvas", &hud->transform());
   canvasObject->AddComponent<engine::RectTransform>();
-  canvasObject->AddComponent<engine::Canvas>();
+  // A landscape window keeps the portrait sizes: the reference turns with the screen.
+  canvasObject->AddComponent<engine::Canvas>()->scaleMode = engine::CanvasScaleMode::ShrinkTurned;
   engine::Transform& canvas = canvasObject->transform();
   engine::GameObject* uiCamera = world.CreateObject("UICamera", &canvas);
   auto* camera = uiCamera->AddComponent<engine::Camera>();
@@ -83,7 +84,12 @@ engine::GameObject* BuildHud(engine::World& world) {
   manager->coinText = AddText(*coinLabel, "0", 60, engine::TextAnchor::MiddleLeft);
   coinLabel->GetComponent<engine::Text>()->bold = true;
 
-  engine::GameObject* levelLabel = Node(world, "LevelText", canvas, kTop, kTop, {0, -50}, {420, 100});
+  // The level label and the settings button sit on light backs, as the coin count does, so they
+  // stay readable over dark furniture.
+  engine::GameObject* levelBack = Node(world, "LevelBack", canvas, kTop, kTop, {0, -40}, {300, 110});
+  AddImage(*levelBack, engine::Sprite(engine::SpriteShape::RoundedRect), kBar)->preserveAspect = false;
+  levelBack->GetComponent<engine::Image>()->raycastTarget = false;
+  engine::GameObject* levelLabel = Node(world, "LevelText", canvas, kTop, kTop, {0, -45}, {420, 100});
   manager->levelText = AddText(*levelLabel, "", 64, engine::TextAnchor::MiddleCenter);
   levelLabel->GetComponent<engine::Text>()->bold = true;
 
@@ -123,8 +129,10 @@ engine::GameObject* BuildHud(engine::World& world) {
   AddText(*soundCaption, "Sound", 40, engine::TextAnchor::MiddleCenter);
   panel->SetActive(false);
 
-  engine::GameObject* settings = Node(world, "SettingButton", canvas, kTopRight, kTopRight, {-40, -40}, {120, 120});
-  AddImage(*settings, engine::Sprite(engine::SpriteShape::Gear), kInk);
+  engine::GameObject* settings = Node(world, "SettingButton", canvas, kTopRight, kTopRight, {-40, -35}, {120, 120});
+  AddImage(*settings, engine::Sprite(engine::SpriteShape::Circle), kBar);
+  engine::GameObject* gear = Node(world, "Icon", settings->transform(), kCentre, kCentre, {0, 0}, {92, 92});
+  AddImage(*gear, engine::Sprite(engine::SpriteShape::Gear), kInk)->raycastTarget = false;
   settings->AddComponent<engine::Button>();
   settings->AddComponent<SettingControl>()->show = panel;
 

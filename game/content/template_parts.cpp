@@ -30,6 +30,14 @@ engine::GameObject* AddPart(World& world, Transform& parent, std::string name, M
   return part;
 }
 
+Transform& AddLimb(World& world, Transform& parent, std::string name, vec3 joint, float length, float width,
+                   vec4 color) {
+  Transform& pivot = AddChild(world, parent, std::move(name), joint);
+  AddPart(world, pivot, "Limb", MeshKind::Capsule, vec3(0.0f, -length * 0.5f, 0.0f), vec3(width, length * 0.5f, width),
+          color);
+  return pivot;
+}
+
 engine::BoxCollider* AddTriggerVolume(engine::GameObject& object, vec3 size, vec3 centre) {
   auto* volume = object.AddComponent<engine::BoxCollider>();
   volume->isTrigger = true;

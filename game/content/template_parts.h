@@ -25,6 +25,11 @@ engine::Transform& AddChild(engine::World& world, engine::Transform& parent, std
 engine::GameObject* AddPart(engine::World& world, engine::Transform& parent, std::string name, engine::MeshKind mesh,
                             engine::vec3 position, engine::vec3 size, engine::vec4 color);
 
+// A joint of a shape-built character: an empty child at the hip or shoulder that a pose turns,
+// with a capsule limb of `length` hanging below it.
+engine::Transform& AddLimb(engine::World& world, engine::Transform& parent, std::string name, engine::vec3 joint,
+                           float length, float width, engine::vec4 color);
+
 // A trigger box on `object`, in its local space: the volume a station or a hand reacts through.
 engine::BoxCollider* AddTriggerVolume(engine::GameObject& object, engine::vec3 size,
                                       engine::vec3 centre = engine::vec3(0.0f));

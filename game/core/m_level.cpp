@@ -81,7 +81,8 @@ void M_Level::WriteLevelText(engine::World& world) {
 
 void M_Level::InitLevel() {
   WriteLevelText(world());
-  std::string name = levelName + std::to_string(LoadCount(world()));
+  const LevelChoice* choice = world().GetService<LevelChoice>();
+  std::string name = choice ? choice->templateName : levelName + std::to_string(LoadCount(world()));
   // At the template's own pose, at the top level; every station of the level wakes in here.
   insLevel = world().Instantiate(name);
   if (!insLevel) world().log().Error("M_Level: level template '" + name + "' is missing; no level is loaded");

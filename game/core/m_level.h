@@ -18,6 +18,12 @@ class World;
 
 namespace game {
 
+// A level template chosen from outside (the command line), loaded in place of the one the level
+// number names, also when the level is replayed. A world service; absent in normal play.
+struct LevelChoice {
+  std::string templateName;
+};
+
 // The level loader: keeps the level number in the store, maps it to a template number (tutorial
 // templates first, then a loop over the rest), instantiates that template and replaces it when
 // the level changes. Sits on the start-up object.

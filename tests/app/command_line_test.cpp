@@ -1,31 +1,45 @@
+#include "app/command_line.h"
+
 #include <gtest/gtest.h>
 
-#include "app/command_line.h"
 #include "app/script.h"
 
 namespace {
 
 TEST(CommandLine, ParsesTheHeadlessRun) {
   auto r = app::ParseCommandLine(
-      {"--headless", "--data-dir", "/tmp/d", "--frames", "10", "--dump", "out.json", "--level-name", "UnlockLevel"});
+      {"--headless", "--data-dir", "/tmp/d", "--frames", "10", "--dump", "out.json", "--level", "SaleTestLevel"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.dataDir, "/tmp/d");
   EXPECT_EQ(r.options.frames, 10);
   EXPECT_EQ(r.options.dumpFile, "out.json");
-  EXPECT_EQ(r.options.levelName, "UnlockLevel");
+  EXPECT_EQ(r.options.level, "SaleTestLevel");
+  EXPECT_EQ(r.options.windowWidth, 0);
+
+  r = app::ParseCommandLine({"--window", "960x540"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.windowWidth, 960);
+  EXPECT_EQ(r.options.windowHeight, 540);
 }
 
 TEST(CommandLine, RejectsBadArgumentsWithAClearMessage) {
-  struct Case { std::vector<std::string> args; const char* mentions; };
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+  };
   const Case cases[] = {
       {{"--bogus"}, "--bogus"},
       {{"--frames"}, "--frames needs a value"},
-      {{"--level-name"}, "--level-name needs a value"},
       {{"--frames", "ten"}, "ten"},
       {{"--frames", "-3"}, "-3"},
       {{"--seconds", "x"}, "'x'"},
       {{"--frames", "1", "--seconds", "1"}, "not both"},
+      {{"--window", "960"}, "'960'"},
+      {{"--window", "0x540"}, "'0x540'"},
+      {{"--window", "960x-5"}, "'960x-5'"},
+      {{"--window", "960x540x2"}, "'960x540x2'"},
+      {{"--level"}, "--level needs a value"},
   };
   for (const Case& c : cases) {
     auto r = app::ParseCommandLine(c.args);
@@ -66,7 +80,10 @@ TEST(Script, ParsesTouchesWithTheirFingers) {
 }
 
 TEST(Script, NamesTheFirstBadLine) {
-  struct Case { const char* text; const char* expected; };
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
   const Case cases[] = {
       {"frames 1\njump 3\n", "line 2: unknown command 'jump'"},
       {"press 1\n", "line 1: press needs X and Y"},

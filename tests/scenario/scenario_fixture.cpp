@@ -19,9 +19,11 @@ namespace scenario {
 using engine::vec2;
 using engine::vec3;
 
-ScenarioTest::ScenarioTest() : world(std::make_unique<engine::World>()) {
+ScenarioTest::ScenarioTest() : ScenarioTest(std::string()) {}
+
+ScenarioTest::ScenarioTest(const std::string& levelTemplate) : world(std::make_unique<engine::World>()) {
   world->log().SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);
-  if (!game::StartGame(*world, game::GameSetup{data.path().string()})) {
+  if (!game::StartGame(*world, game::GameSetup{.dataDir = data.path().string(), .levelTemplate = levelTemplate})) {
     ADD_FAILURE() << "the game did not start";
     return;
   }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/core/math.h"
@@ -30,6 +31,8 @@ class ScenarioTest : public ::testing::Test {
   static constexpr float kWalkThumb = 45.0f;
 
   ScenarioTest();
+  // With `levelTemplate` loaded in place of the stored level, as --level does.
+  explicit ScenarioTest(const std::string& levelTemplate);
   ~ScenarioTest() override;
 
   void Frame();

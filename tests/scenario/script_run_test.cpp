@@ -45,7 +45,7 @@ class ScriptRunTest : public ::testing::Test {
   ~ScriptRunTest() override { game::ResetAllStatics(); }
 
   // Runs the script headless on a fresh data folder; the dump of its end, or null on a failure.
-  Json Run(const std::string& script) {
+  Json Run(const std::string& script, const std::string& level = {}) {
     std::ifstream in(ScriptFile(script));
     EXPECT_TRUE(in) << ScriptFile(script);
     std::stringstream text;
@@ -56,6 +56,7 @@ class ScriptRunTest : public ::testing::Test {
     options.headless = true;
     options.dataDir = data.path().string();
     options.dumpFile = (data.path() / "dump.json").string();
+    options.level = level;
     EXPECT_EQ(app::RunHeadless(options, parse.commands), 0);
     std::ifstream dump(options.dumpFile);
     return dump ? Json::parse(dump) : Json();
@@ -115,6 +116,43 @@ TEST_F(ScriptRunTest, WalkChainLeavesTheShelfHoldingYarnInItsDisplayedLook) {
     }
   }
   EXPECT_EQ(shelved, (*putDown)["count"].get<int>());
+}
+
+TEST_F(ScriptRunTest, SaleRoadTurnsTheCustomersMoneyIntoCoins) {
+  const Json dump = Run("sale_road.txt", "SaleTestLevel");
+  ASSERT_TRUE(dump.contains("objects"));
+  std::ifstream prefs(data.path() / "prefs.json");
+  ASSERT_TRUE(prefs);
+  const Json store = Json::parse(prefs);
+  EXPECT_GT(store.value("Coin", 0), 0) << "the player starts with no coins";
+  const Json* pile = FindObject(dump["objects"], "MoneyPile");
+  ASSERT_NE(pile, nullptr);
+  const Json* level = FindObject(dump["objects"], "SaleTestLevel");
+  ASSERT_NE(level, nullptr);
+  const Json* process = FindComponent(*level, "Process");
+  ASSERT_NE(process, nullptr);
+  EXPECT_EQ((*process)["deskCoin"][0], (*FindComponent(*pile, "MoneyTrigger"))["onTable"]);
+}
+
+TEST_F(ScriptRunTest, LevelFlagLoadsTheNamedTemplateAndRefusesAnUnknownOne) {
+  app::Options options;
+  options.headless = true;
+  options.dataDir = data.path().string();
+  options.dumpFile = (data.path() / "dump.json").string();
+  options.frames = 120;
+  options.level = "SaleTestLevel";
+  ASSERT_EQ(app::RunHeadless(options, {}), 0);
+  std::ifstream in(options.dumpFile);
+  const Json dump = Json::parse(in);
+  EXPECT_NE(FindObject(dump["objects"], "SaleTestLevel"), nullptr);
+  EXPECT_EQ(FindObject(dump["objects"], "Level1"), nullptr);
+  const Json* spawner = FindObject(dump["objects"], "AllCustomer");
+  ASSERT_NE(spawner, nullptr);
+  EXPECT_GT((*FindComponent(*spawner, "AllCustomer"))["cusNum"].get<int>(), 0) << "customers come in two seconds";
+
+  game::ResetAllStatics();
+  options.level = "NoSuchLevel";
+  EXPECT_EQ(app::RunHeadless(options, {}), 1);
 }
 
 }  // namespace

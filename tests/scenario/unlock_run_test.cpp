@@ -1,4 +1,4 @@
-// The unlock test level played through the app's headless runner (`--level-name UnlockLevel`):
+// The unlock test level played through the app's headless runner (`--level UnlockLevel1`):
 // a payment cut short by quitting keeps its remaining price across the restart.
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ class UnlockRunTest : public ::testing::Test {
     app::Options options;
     options.headless = true;
     options.dataDir = data.path().string();
-    options.levelName = std::string(game::kUnlockLevelPrefix);
+    options.level = std::string(game::kUnlockLevelPrefix) + "1";
     options.dumpFile = (data.path() / "dump.json").string();
     EXPECT_EQ(app::RunHeadless(options, parse.commands), 0);
     std::ifstream dump(options.dumpFile);

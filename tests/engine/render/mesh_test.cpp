@@ -1,8 +1,10 @@
+#include "engine/render/mesh.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "engine/render/mesh.h"
+#include "engine/render/view_frustum.h"
 
 namespace {
 
@@ -30,6 +32,8 @@ TEST_P(BuiltMesh, HasItsDocumentedSizeAndOutwardFaces) {
     EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
     // Every shape is convex around the origin, so normals point away from it (or along a flat face).
     EXPECT_GE(glm::dot(v.normal, v.position), -1e-4f) << engine::MeshKindName(c.kind);
+    // What culling takes as the mesh's reach.
+    EXPECT_LE(glm::length(v.position), engine::MeshBoundingRadius(c.kind)) << engine::MeshKindName(c.kind);
   }
   for (int a = 0; a < 3; ++a) {
     EXPECT_NEAR(lo[a], c.boundsMin[a], 1e-3f) << engine::MeshKindName(c.kind) << " axis " << a;

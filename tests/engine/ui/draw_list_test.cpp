@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,29 @@ TEST(UiDrawList, ItemsCarryTheQuadAndAMatchingClipTransform) {
       ExpectNear(pixels, quad.corners[i], 1e-2f);
     }
   }
+}
+
+// The camera sees x from about -3.25 to 3.25 at the labels' depth. A label that only reaches
+// toward the screen within its own size is kept (its text may run past its rectangle).
+TEST(UiDrawList, WorldLabelsWellOffTheScreenAreLeftOut) {
+  UiScene s;
+  s.AddCamera();
+  struct Label {
+    const char* name;
+    vec3 at;
+  };
+  const Label labels[] = {{"Centre", {0.0f, 0.0f, 0.0f}},
+                          {"HalfIn", {3.5f, 0.0f, 0.0f}},
+                          {"JustOut", {4.2f, 0.0f, 0.0f}},
+                          {"FarRight", {20.0f, 0.0f, 0.0f}},
+                          {"FarAbove", {0.0f, 30.0f, 0.0f}}};
+  for (const Label& label : labels) {
+    engine::GameObject* board = s.WorldCanvas(label.at, {1.0f, 1.0f});
+    s.ImageAt(label.name, {0.0f, 0.0f}, {1.0f, 1.0f}, board);
+  }
+  Order drawn = DrawOrder(s);
+  std::sort(drawn.begin(), drawn.end());
+  EXPECT_EQ(drawn, (Order{"Centre", "HalfIn", "JustOut"}));
 }
 
 TEST(UiDrawList, ListIsEmptyWhenNoScreenOrNoCameraForWorldCanvases) {

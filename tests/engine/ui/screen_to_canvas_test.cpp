@@ -57,6 +57,13 @@ TEST(ScreenToCanvas, ScaleModes) {
   EXPECT_NEAR(s.canvas->ScaleFactor(s.screen()), 1920.0f / 1080.0f, 1e-5f);
   s.canvas->matchWidthOrHeight = 1.0f;
   EXPECT_NEAR(s.canvas->ScaleFactor(s.screen()), 1080.0f / 1920.0f, 1e-5f);
+  // Turned: a landscape screen is measured against 1920 x 1080, a portrait one as Shrink does.
+  s.canvas->scaleMode = engine::CanvasScaleMode::ShrinkTurned;
+  EXPECT_NEAR(s.canvas->ScaleFactor(s.screen()), 1.0f, 1e-5f);
+  EXPECT_NEAR(s.canvas->ScaleFactor({960.0f, 540.0f}), 0.5f, 1e-5f);
+  EXPECT_NEAR(s.canvas->ScaleFactor({2400.0f, 1080.0f}), 1.0f, 1e-5f);
+  EXPECT_NEAR(s.canvas->ScaleFactor({540.0f, 960.0f}), 0.5f, 1e-5f);
+  EXPECT_NEAR(s.canvas->ScaleFactor({1080.0f, 2400.0f}), 1.0f, 1e-5f);
   s.canvas->scaleMode = engine::CanvasScaleMode::ConstantPixelSize;
   s.canvas->scaleFactor = 2.0f;
   auto& rect = *s.canvasObject->GetComponent<engine::RectTransform>();

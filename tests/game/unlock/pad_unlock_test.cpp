@@ -68,7 +68,7 @@ TEST_F(PadUnlockTest, APaidPadGrowsItsStationAndOffersTheNextPad) {
   engine::Transform& container = BuildContainer(TriggerType::cashierDesk, 0);
   ASSERT_EQ(container.childCount(), 1);
   engine::Transform& desk = *container.GetChild(0);
-  EXPECT_EQ(desk.gameObject().name(), "StandInCashierDesk0");
+  EXPECT_EQ(desk.gameObject().name(), "CashierDesk");
   EXPECT_LT(container.localScale().x, 0.5f);  // growing in
   StepSteps(26);
   EXPECT_FLOAT_EQ(container.localScale().x, 1.0f);

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "game/npc/ai_normal.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Text;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class AllCustomer;
+class ItemControl;
+
+// A customer: born at an entry point with an order drawn from the record's itemUnlock, walks from
+// shelf to shelf taking one good every 11 arrival steps, may change clothes on its first made
+// good, then queues at the nearer cashier desk, is served there and walks out.
+class AICus final : public AINormal {
+ public:
+  static constexpr int kShelfKinds = 9;  // the length of needItem
+  static constexpr int kMinGoods = 2;
+  static constexpr int kExtraGoods = 3;  // at most n + 3 goods for n shelves on offer
+  static constexpr float kCheckoutRange = 3.0f;
+  static constexpr float kStackBase = 5.75f;  // a good's height in its hand slot, before its place
+  static constexpr float kStackStep = 0.75f;
+  static constexpr float kStackForward = 1.5f;
+  static constexpr float kTakeMoveTime = 0.5f;
+  static constexpr float kPayIconScale = 1.5f;
+  static constexpr engine::vec3 kEmojiOffset{0.0f, 9.5f, 0.0f};
+  static constexpr std::string_view kHand = "Hand";
+  static constexpr std::string_view kBag = "Bag";
+
+  // Template layout.
+  static constexpr int kModelChild = 0;  // root child 0, its child 0, its child 1: the model
+  static constexpr int kModelInner = 0;
+  static constexpr int kModelNode = 1;
+  static constexpr int kBodyChild = 0;     // of the model: the body, skin as its first material
+  static constexpr int kOutfitsChild = 2;  // of the model: outfits 0 to 4
+  static constexpr int kEverydayOutfit = 2;
+  static constexpr int kHandChild = 1;  // root child 1, its child 0: the hand, one slot per good
+  static constexpr int kHandInner = 0;
+
+  engine::Ref<engine::Text> showText;  // the count in the need bubble (the bubble is its grandparent)
+  engine::Ref<engine::Image> image;    // the icon in the need bubble
+  engine::Ref<engine::Transform> leftBag;
+  engine::Ref<engine::Transform> rightBag;
+
+  // The way out, called by the cashier desk once the customer is served.
+  void Leave();
+  // No part of the game calls it: the next made good changes the clothes.
+  void TryOnClothes() { waitClothes = true; }
+
+  // The hand with its slots, or null in a faulty template.
+  engine::Transform* Hand() const;
+  int handSlotCount() const;
+  int goodsWanted() const;  // still to take, over every shelf
+  const std::vector<int>& shelvesToVisit() const { return needType; }
+  int chosenDesk() const { return cashierNum; }
+  bool leaving() const { return leave; }
+  bool special() const { return specil; }
+  bool waitingForClothes() const { return waitClothes; }
+
+  std::string TypeName() const override { return "AICus"; }
+  void DumpFields(engine::FieldWriter& out) const override;
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+  void Arrived() override;
+
+ private:
+  friend class AllCustomer;  // sets waitClothes before the customer starts
+
+  // Shopping.
+  void PlaceAtEntry();
+  void DrawOrder();
+  void TakeAttempt();
+  void AfterTake(int shelf);
+  void ChangeClothes(const ItemControl& good);
+  void ShowNeed(int shelf);
+  engine::Transform* Model() const;
+  engine::GameObject* Outfit(int index) const;
+  // Checkout phase.
+  void HeadForCheckout();
+  void ArrivedInCheckout();
+
+  int handNum = 0;
+  bool specil = false;
+  std::array<int, kShelfKinds> needItem{};
+  std::vector<int> needType;
+  int cashierNum = 0;
+  bool leave = false;
+  int interval = 0;
+  int maxInterval = 10;
+  bool firstJump = false;
+  bool waitClothes = false;
+  engine::Ref<AllCustomer> spawner;  // the grandparent that brought it, for the entry points
+};
+
+}  // namespace game

@@ -1,0 +1,74 @@
+#include "game/npc/all_customer.h"
+
+#include "engine/core/field_writer.h"
+#include "engine/core/world.h"
+#include "game/core/process.h"
+#include "game/npc/ai_cus.h"
+
+namespace game {
+
+int AllCustomer::historyNum = 0;
+bool AllCustomer::specilCus = false;
+
+void AllCustomer::ResetStatics() {
+  historyNum = 0;
+  specilCus = false;
+}
+
+int AllCustomer::maxNum() const {
+  return Process::normalData ? Process::normalData->cusNum : 0;
+}
+
+int AllCustomer::cusNum() const {
+  const engine::Transform* container = transform().GetChild(kContainerChild);
+  return container ? container->childCount() : 0;
+}
+
+engine::Transform* AllCustomer::RandomEntryPoint() const {
+  const engine::Transform* entries = transform().GetChild(kEntryPointsChild);
+  if (!entries || entries->childCount() == 0) return nullptr;
+  return entries->GetChild(world().random().Range(0, entries->childCount()));
+}
+
+void AllCustomer::Update() {
+  if (cusNum() >= maxNum()) {
+    interval = 0;
+    return;
+  }
+  // Not reset by a spawn: past the wait, one customer comes every frame until the shop is full.
+  if (++interval > maxInterval) Spawn();
+}
+
+void AllCustomer::Spawn() {
+  engine::Transform* container = transform().GetChild(kContainerChild);
+  if (!container || cusPFs.empty()) {
+    if (!faultLogged_) {
+      world().log().Warning("AllCustomer: '" + gameObject().name() + "' has no customer container or templates");
+    }
+    faultLogged_ = true;
+    return;
+  }
+  const std::string& name =
+      cusPFs[static_cast<std::size_t>(world().random().Range(0, static_cast<int>(cusPFs.size())))];
+  // A missing template is told once, not in every frame the shop stays below its count.
+  if (!world().templates().Has(name)) {
+    if (!faultLogged_) world().log().Warning("AllCustomer: no customer template '" + name + "'");
+    faultLogged_ = true;
+    return;
+  }
+  engine::GameObject* customer = world().Instantiate(name, container);
+  if (!customer) return;
+  ++historyNum;
+  // Before the customer starts: its first good of a made kind may change its clothes.
+  if (auto* cus = customer->GetComponent<AICus>()) cus->waitClothes = true;
+}
+
+void AllCustomer::DumpFields(engine::FieldWriter& out) const {
+  out.Int("cusNum", cusNum());
+  out.Int("maxNum", maxNum());
+  out.Int("interval", interval);
+  out.Int("historyNum", historyNum);
+  out.Bool("specilCus", specilCus);
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace game {
+
+// The customer spawner, one per level: keeps the shop filled up to the record's customer count.
+// Child 1 holds the customers that have not yet left, child 2 the entry points where they appear
+// and where they walk out.
+class AllCustomer final : public engine::Component {
+ public:
+  static constexpr int kContainerChild = 1;
+  static constexpr int kEntryPointsChild = 2;
+
+  std::vector<std::string> cusPFs;  // customer templates, each with an AICus on its root
+
+  static int historyNum;  // customers spawned since the app started
+  static bool specilCus;  // a special customer is alive
+
+  static void ResetStatics();
+
+  // NormalData.cusNum; 0 before a record is loaded.
+  int maxNum() const;
+  // The customers that have not yet left.
+  int cusNum() const;
+  // A random entry point, or null when the spawner has none.
+  engine::Transform* RandomEntryPoint() const;
+
+  std::string TypeName() const override { return "AllCustomer"; }
+  void DumpFields(engine::FieldWriter& out) const override;
+
+ protected:
+  // Counted in frames, not physics steps.
+  void Update() override;
+
+ private:
+  void Spawn();
+
+  int interval = 0;
+  int maxInterval = 40;
+  bool faultLogged_ = false;  // a missing container or template is told once
+};
+
+}  // namespace game

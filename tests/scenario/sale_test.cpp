@@ -1,0 +1,131 @@
+// The road of one sale on the sale test level: a shelf stocked through its own stations, the player
+// serving at the desk, the pile turned into coins; and a hired cashier serving alone.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/scene_dump.h"
+#include "game/content/cashier_desk_templates.h"
+#include "game/content/item_template.h"
+#include "game/content/sale_test_level.h"
+#include "game/core/m_coin.h"
+#include "game/core/process.h"
+#include "game/money/money_trigger.h"
+#include "game/npc/ai_cashier.h"
+#include "game/npc/all_customer.h"
+#include "game/npc/cashier_desk.h"
+#include "game/production/item_control.h"
+#include "game/production/maker_desk.h"
+#include "game/production/player_hand.h"
+#include "game/production/put_down.h"
+#include "game/production/spawn_ori.h"
+#include "tests/scenario/scenario_fixture.h"
+
+namespace scenario {
+namespace {
+
+using engine::vec3;
+using game::ItemType;
+
+class SaleScenarioTest : public ScenarioTest {
+ protected:
+  SaleScenarioTest() : ScenarioTest(std::string(game::kSaleTestLevel)) {
+    // Only the first shelf's goods on offer, so every customer can be served from it.
+    if (game::Process::normalData) game::Process::normalData->itemUnlock = 1.0f;
+    Frame();
+  }
+
+  // The player put down on the floor inside a volume, as if it had walked there.
+  void StandIn(const engine::GameObject& volume) {
+    vec3 at = VolumeCentre(volume);
+    at.y = 0.0f;
+    PlayerRoot().transform().SetPosition(at);
+  }
+  game::CashierDesk& Desk() { return *game::CashierDesk::cashierDesk[0]; }
+  game::MoneyTrigger& Pile() { return *Desk().Pile(); }
+  game::PutDown& Shelf(ItemType kind) {
+    for (game::PutDown* shelf : Level().GetComponentsInChildren<game::PutDown>()) {
+      if (shelf->finType == kind) return *shelf;
+    }
+    throw std::runtime_error("no shelf");
+  }
+};
+
+TEST_F(SaleScenarioTest, AShelfStockedFromTheSheepSellsAndThePileBecomesCoins) {
+  const int startCoins = game::M_Coin::Coin(*world);
+  game::SpawnOri* sheep = nullptr;
+  for (game::SpawnOri* s : Level().GetComponentsInChildren<game::SpawnOri>()) {
+    if (s->spawnType == ItemType::i10) sheep = s;
+  }
+  game::MakerDesk* yarnDesk = nullptr;
+  for (game::MakerDesk* d : Level().GetComponentsInChildren<game::MakerDesk>()) {
+    if (d->transform().position().x == Shelf(ItemType::i11).transform().position().x) yarnDesk = d;
+  }
+  ASSERT_NE(sheep, nullptr);
+  ASSERT_NE(yarnDesk, nullptr);
+  game::PutDown& shelf = Shelf(ItemType::i11);
+
+  // Rounds of wool to yarn to the shelf, each followed by a wait at the desk, until a customer
+  // has everything it wants and is served: the goods are shared out among the customers taking
+  // turns at the shelf.
+  bool sold = false;
+  for (int round = 0; round < 6 && !sold; ++round) {
+    StandIn(sheep->gameObject());
+    ASSERT_TRUE(FramesUntil([&] { return Hand().handItemNum() == game::PlayerHand::maxItmeNum(); }, 60 * 20));
+    StandIn(yarnDesk->transform().Find("Zones/InputZone")->gameObject());
+    ASSERT_TRUE(FramesUntil([&] { return Hand().handItemNum() == 0; }, 60 * 5));
+    StandIn(yarnDesk->Container(game::MakerDesk::kOutputPile)->gameObject());
+    ASSERT_TRUE(FramesUntil([&] { return Hand().handItemNum() == game::PlayerHand::maxItmeNum(); }, 60 * 20));
+    StandIn(shelf.gameObject());
+    ASSERT_TRUE(FramesUntil([&] { return Hand().handItemNum() == 0 || !shelf.CanPut(); }, 60 * 5));
+    // At the desk, customers that have all they want are served while the player stands there.
+    StandIn(Desk().gameObject());
+    sold = FramesUntil([&] { return Pile().onTable > 0 && !Desk().serving(); }, 60 * 30);
+  }
+  ASSERT_TRUE(sold);
+  const int paid = Pile().onTable;
+  EXPECT_EQ(game::Process::normalData->deskCoin[0], paid);
+
+  // Over the pile: money becomes coins one by one.
+  StandIn(Pile().gameObject());
+  ASSERT_TRUE(FramesUntil([&] { return Pile().onTable == 0; }, 60 * 30));
+  Seconds(1.0f);
+  EXPECT_GE(game::M_Coin::Coin(*world), startCoins + paid);
+  EXPECT_EQ(game::Process::normalData->deskCoin[0], Pile().onTable);
+
+  // The dump shows the record as the tools read it.
+  const nlohmann::json dump = nlohmann::json::parse(engine::DumpScene(*world));
+  EXPECT_NE(dump.dump().find("\"deskCoin\""), std::string::npos);
+}
+
+TEST_F(SaleScenarioTest, AHiredCashierWalksToItsPostAndItsDeskServesAlone) {
+  engine::GameObject* cashier = world->Instantiate(game::kCashierTemplates[0], &Level().transform());
+  ASSERT_NE(cashier, nullptr);
+  Frame();
+  auto* ai = cashier->GetComponent<game::AICashier>();
+  EXPECT_NEAR(glm::distance(cashier->transform().position(), game::AICashier::kStaffEntry), 0.0f, 1.5f);
+  ASSERT_TRUE(FramesUntil([&] { return ai->collect; }, 60 * 40));
+  EXPECT_LT(glm::distance(cashier->transform().position(), ai->pos), ai->checkRange + 0.1f);
+  const vec3 toEntry = glm::normalize(game::AICashier::kStaffEntry - cashier->transform().position());
+  EXPECT_GT(glm::dot(cashier->transform().forward(), vec3(toEntry.x, 0.0f, toEntry.z)), 0.95f);
+
+  // Hired: the desk serves customers with the player far away.
+  Desk().WorkOn(0);
+  game::PutDown& shelf = Shelf(ItemType::i11);
+  // Kept stocked, as a worker would, until a customer has paid.
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        if (shelf.CanPut()) {
+          engine::GameObject* item = world->Instantiate(game::kItemTemplate);
+          item->GetComponent<game::ItemControl>()->ChangeType(ItemType::i11);
+          shelf.AIPutDown(item);
+        }
+        return Pile().onTable > 0;
+      },
+      60 * 90));
+}
+
+}  // namespace
+}  // namespace scenario
