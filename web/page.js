@@ -67,10 +67,10 @@
   };
   window.threadline = page;
 
-  // `?level=UnlockLevel` plays another level template, as --level-name does on a desktop.
+  // `?level=UnlockLevel1` plays another level template, as --level does on a desktop.
   const level = new URLSearchParams(location.search).get('level');
   var Module = {
-    arguments: level && /^[A-Za-z0-9]+$/.test(level) ? ['--level-name', level] : [],
+    arguments: level && /^[A-Za-z0-9]+$/.test(level) ? ['--level', level] : [],
     canvas: canvas,
     threadlinePage: page,
     threadlineNavUrls: {

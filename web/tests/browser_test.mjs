@@ -284,7 +284,7 @@ async function firstPad() {
 }
 
 test('coins from a key press pay for a pad the character walks onto, and the pad stays paid after a reload', async () => {
-  await page.goto(url + '?level=UnlockLevel');
+  await page.goto(url + '?level=UnlockLevel1');
   await openGame();
   await page.waitForFunction(() => window.threadline.dump().frame > 30, { timeout: 10000 });
   const unpaid = await firstPad();
