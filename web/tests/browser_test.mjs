@@ -1,6 +1,7 @@
-// The page in headless Chromium, driven in real time: it loads and draws the level, a touch drag
-// moves the character, coins from key presses survive a reload, and a lost graphics context brings
-// the game back from its save. Usage: node tests/browser_test.mjs SITE_DIR [RESULT_JSON]
+// The page in headless Chromium, driven in real time: it loads and draws the level, keeps its box
+// when the screen turns, touch drags move the character, coins and a paid pad survive a reload,
+// haptics, a hidden page and a lost graphics context. Usage:
+//   node tests/browser_test.mjs SITE_DIR [RESULT_JSON]
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -42,6 +43,14 @@ async function playerPosition() {
 async function coinText() {
   const text = findObject((await dump()).objects, 'CoinText');
   return text.components.find((c) => c.type === 'Text').text;
+}
+
+// Polls `check` (async, from here) until it holds; fails with `what` after `ms`.
+async function until(check, what, ms = 10000) {
+  for (const end = Date.now() + ms; !(await check());) {
+    assert.ok(Date.now() < end, what);
+    await new Promise((r) => setTimeout(r, 100));
+  }
 }
 
 // One file's text as the browser keeps it in the IndexedDB behind /data, or null.
@@ -194,18 +203,12 @@ test('coins from key presses are still there after a reload', async () => {
     await page.keyboard.press('c');
     await new Promise((r) => setTimeout(r, 100));
   }
-  await page.waitForFunction((s) => {
-    const find = (list) => { for (const o of list) { if (o.name === 'CoinText') return o; const f = find(o.children || []); if (f) return f; } return null; };
-    const t = find(window.threadline.dump().objects);
-    return Number(t.components.find((c) => c.type === 'Text').text) >= s + 300;
-  }, { timeout: 10000 }, start);
+  await until(async () => Number(await coinText()) >= start + 300, 'the coin key did not add coins');
   const earned = Number(await coinText());
   assert.equal(earned, start + 300);
   // The frame that changed the coins flushed the store; its copy may still be on its way.
-  for (let tries = 0; JSON.parse((await savedText('/data/prefs.json')) || '{}').Coin !== earned; ++tries) {
-    assert.ok(tries < 100, 'the coins never reached IndexedDB');
-    await new Promise((r) => setTimeout(r, 100));
-  }
+  await until(async () => JSON.parse((await savedText('/data/prefs.json')) || '{}').Coin === earned,
+              'the coins never reached IndexedDB');
   await page.reload();
   await openGame();
   assert.equal(Number(await coinText()), earned);
@@ -229,10 +232,7 @@ test('a coin gain taps the vibration motor, and a browser without one stays sile
   await new Promise((r) => setTimeout(r, 500));  // the tap's throttle runs out
   coins = Number(await coinText());
   await page.keyboard.press('c');
-  for (let tries = 0; Number(await coinText()) === coins; ++tries) {
-    assert.ok(tries < 100, 'the coin key did nothing');
-    await new Promise((r) => setTimeout(r, 100));
-  }
+  await until(async () => Number(await coinText()) !== coins, 'the coin key did nothing');
   const frame = (await dump()).frame;
   await page.waitForFunction((f) => window.threadline.dump().frame > f + 5, { timeout: 10000 }, frame);
   page.off('pageerror', onError);
@@ -266,21 +266,19 @@ test('a lost graphics context shows a message and the game comes back from its s
   assert.equal(await coinText(), coins);
 });
 
-// The first cashier-desk pad of the unlock level, as the dump shows it.
+// The first cashier-desk pad of the unlock level, as the dump shows it, with its object's active flag.
 async function firstPad() {
-  return page.evaluate(() => {
-    const find = (list) => {
-      for (const o of list) {
-        const pad = o.components.find((c) => c.type === 'Trigger' && c.started && c.triggerType === 'cashierDesk' &&
-                                               c.typeNum === 0);
-        if (pad) return { ...pad, active: o.active };
-        const inner = find(o.children || []);
-        if (inner) return inner;
-      }
-      return null;
-    };
-    return find(window.threadline.dump().objects);
-  });
+  const find = (objects) => {
+    for (const o of objects) {
+      const pad = o.components.find((c) => c.type === 'Trigger' && c.started && c.triggerType === 'cashierDesk' &&
+                                           c.typeNum === 0);
+      if (pad) return { ...pad, active: o.active };
+      const inner = find(o.children || []);
+      if (inner) return inner;
+    }
+    return null;
+  };
+  return find((await dump()).objects);
 }
 
 test('coins from a key press pay for a pad the character walks onto, and the pad stays paid after a reload', async () => {
@@ -293,10 +291,7 @@ test('coins from a key press pay for a pad the character walks onto, and the pad
   assert.ok(unpaid.needNum > 0);
   const before = Number(await coinText());
   await page.keyboard.press('c');
-  await page.waitForFunction((n) => {
-    const find = (list) => { for (const o of list) { if (o.name === 'CoinText') return o; const f = find(o.children || []); if (f) return f; } return null; };
-    return Number(find(window.threadline.dump().objects).components.find((c) => c.type === 'Text').text) > n;
-  }, { timeout: 10000 }, before);
+  await until(async () => Number(await coinText()) > before, 'the coin key did not add coins');
   const funded = Number(await coinText());
   assert.ok(funded >= unpaid.needNum, `${funded} coins for a price of ${unpaid.needNum}`);
 
@@ -309,17 +304,7 @@ test('coins from a key press pay for a pad the character walks onto, and the pad
   await new Promise((r) => setTimeout(r, 400));
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await cdp.detach();
-  await page.waitForFunction(() => {
-    const find = (list) => {
-      for (const o of list) {
-        if (o.components.some((c) => c.type === 'Trigger' && c.started && c.triggerType === 'cashierDesk' &&
-                                     c.typeNum === 0 && c.unlock)) return true;
-        if (find(o.children || [])) return true;
-      }
-      return false;
-    };
-    return find(window.threadline.dump().objects);
-  }, { timeout: 20000 });
+  await until(async () => (await firstPad()).unlock, 'the pad was not paid', 20000);
   const paid = await firstPad();
   assert.equal(paid.needNum, 0);
   assert.equal(paid.active, false, 'a paid pad goes away');
