@@ -9,7 +9,9 @@
 #include "engine/platform/log.h"
 #include "engine/store/file_io.h"
 
-#if __has_include("app/window_runner.h")
+#if defined(THREADLINE_BROWSER_PAGE)
+#include "app/web/browser_runner.h"
+#elif __has_include("app/window_runner.h")
 #include "app/window_runner.h"
 #define THREADLINE_HAS_WINDOW 1
 #endif
@@ -52,7 +54,9 @@ int main(int argc, char** argv) {
 
   app::StopSignal::Install();
   if (options.headless) return app::RunHeadless(options, script);
-#ifdef THREADLINE_HAS_WINDOW
+#if defined(THREADLINE_BROWSER_PAGE)
+  return app::RunInBrowser(options);
+#elif defined(THREADLINE_HAS_WINDOW)
   return app::RunWindowed(options, script);
 #else
   std::cerr << "threadline: this build has no window; run with --headless\n";

@@ -1,8 +1,11 @@
 #pragma once
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
+#include <system_error>
+#include <type_traits>
+
+#include "engine/compat/charconv.h"
 
 namespace app {
 
@@ -20,7 +23,7 @@ template <class T>
 bool ParseNumber(std::string_view text, T& out) {
   const char* end = text.data() + text.size();
   T value{};
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  auto [ptr, ec] = engine::compat::FromChars(text.data(), end, value);
   if (ec != std::errc() || ptr != end) return false;
   if constexpr (std::is_floating_point_v<T>) {
     if (!std::isfinite(value)) return false;

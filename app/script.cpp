@@ -50,6 +50,26 @@ ScriptParse ParseScript(const std::string& text) {
                : verb == "pause" ? ScriptCommand::Kind::Pause
                : verb == "resume" ? ScriptCommand::Kind::Resume
                                   : ScriptCommand::Kind::Quit;
+    } else if (verb == "touch") {
+      constexpr int kFingers = 10;
+      int finger = -1;
+      if (w.size() < 3 || !ParseNumber(w[1], finger) || finger < 0 || finger >= kFingers) {
+        return fail("touch needs a finger 0 to 9 and down, move or up");
+      }
+      c.finger = finger;
+      const std::string& phase = w[2];
+      if (phase == "up") {
+        c.kind = ScriptCommand::Kind::TouchUp;
+        if (!arity(2)) return fail("touch up takes no position");
+      } else if (phase == "down" || phase == "move") {
+        c.kind = phase == "down" ? ScriptCommand::Kind::TouchDown : ScriptCommand::Kind::TouchMove;
+        float x = 0;
+        float y = 0;
+        if (!arity(4) || !ParsePixel(w[3], x) || !ParsePixel(w[4], y)) return fail("touch " + phase + " needs X and Y");
+        c.point = {x, y};
+      } else {
+        return fail("touch needs down, move or up, not '" + phase + "'");
+      }
     } else if (verb == "key") {
       c.kind = ScriptCommand::Kind::Key;
       if (!arity(1)) return fail("key needs one key name");

@@ -47,6 +47,30 @@ bool ScriptPlayer::Play(const std::vector<ScriptCommand>& script) {
         input.QueueMouseMove(pointer_);
         break;
       case K::Release: input.QueueMouseUp(0, pointer_); break;
+      // As on a phone, the finger that lands while no other touches is also the mouse.
+      case K::TouchDown:
+      case K::TouchMove: {
+        engine::vec2& at = fingers_.at(static_cast<std::size_t>(c.finger));
+        at = ToScreen(c.point);
+        bool down = c.kind == K::TouchDown;
+        input.QueueTouch(c.finger, down ? engine::TouchPhase::Began : engine::TouchPhase::Moved, at);
+        if (down && mouseFinger_ < 0) {
+          mouseFinger_ = c.finger;
+          input.QueueMouseDown(0, at);
+        } else if (c.finger == mouseFinger_) {
+          input.QueueMouseMove(at);
+        }
+        break;
+      }
+      case K::TouchUp: {
+        engine::vec2 at = fingers_.at(static_cast<std::size_t>(c.finger));
+        input.QueueTouch(c.finger, engine::TouchPhase::Ended, at);
+        if (c.finger == mouseFinger_) {
+          mouseFinger_ = -1;
+          input.QueueMouseUp(0, at);
+        }
+        break;
+      }
       case K::Key:
         input.QueueKeyDown(c.key);
         keysToRelease_.push_back(c.key);

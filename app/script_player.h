@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -36,6 +37,8 @@ class ScriptPlayer {
   bool open_ = true;
   std::vector<engine::Key> keysToRelease_;
   engine::vec2 pointer_{0.0f};
+  std::array<engine::vec2, 10> fingers_{};  // where each finger last was, for its lift
+  int mouseFinger_ = -1;  // the finger a phone also reports as the mouse
 };
 
 }  // namespace app

@@ -87,7 +87,8 @@ void Renderer::Collect(GameObject& object, const mat4& view, const ViewFrustum& 
   for (const auto& c : object.components()) {
     if (!c->enabled()) continue;
     // Exact type checks: these classes are final, and this runs for every component each frame.
-    const std::type_info& type = typeid(*c);
+    const Component& component = *c;
+    const std::type_info& type = typeid(component);
     if (type == typeid(MeshRenderer)) {
       const auto& r = static_cast<const MeshRenderer&>(*c);
       mat4 model = r.MeshToWorld();

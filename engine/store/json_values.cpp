@@ -1,9 +1,10 @@
 #include "engine/store/json_values.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "engine/compat/charconv.h"
 
 namespace engine::json_values {
 
@@ -55,9 +56,9 @@ bool Parse(std::string_view text, nlohmann::json& out, std::string& why) {
 std::optional<double> ShortestDouble(float value) {
   if (!std::isfinite(value)) return std::nullopt;
   char text[32];
-  auto written = std::to_chars(text, text + sizeof text, value);
+  auto written = compat::ToChars(text, text + sizeof text, value);
   double shortest = 0.0;
-  std::from_chars(text, written.ptr, shortest);
+  compat::FromChars(text, written.ptr, shortest);
   return shortest;
 }
 

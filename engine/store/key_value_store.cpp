@@ -1,8 +1,8 @@
 #include "engine/store/key_value_store.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "engine/compat/charconv.h"
 #include "engine/store/file_io.h"
 #include "engine/store/json_values.h"
 #include "engine/store/paired_commit.h"
@@ -45,7 +45,7 @@ std::optional<double> KeyValueStore::GetNumber(std::string_view key) const {
   while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
   while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
   double number = 0.0;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  auto [end, ec] = compat::FromChars(digits.data(), digits.data() + digits.size(), number);
   if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(number)) return std::nullopt;
   return number;
 }
@@ -69,7 +69,9 @@ void KeyValueStore::Set(std::string_view key, Value value) {
   dirty_ = true;
 }
 
-void KeyValueStore::SetInt(std::string_view key, int value) { Set(key, value); }
+void KeyValueStore::SetInt(std::string_view key, int value) {
+  Set(key, value);
+}
 
 void KeyValueStore::SetFloat(std::string_view key, float value) {
   if (!std::isfinite(value)) {
@@ -79,9 +81,13 @@ void KeyValueStore::SetFloat(std::string_view key, float value) {
   Set(key, value);
 }
 
-void KeyValueStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void KeyValueStore::SetString(std::string_view key, std::string_view value) {
+  Set(key, std::string(value));
+}
 
-bool KeyValueStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool KeyValueStore::HasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
 
 void KeyValueStore::DeleteKey(std::string_view key) {
   auto found = values_.find(key);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <coroutine>
+#include "engine/compat/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -24,12 +24,12 @@ class Sequence {
     std::exception_ptr error;
 
     Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    compat::suspend_always initial_suspend() noexcept { return {}; }
+    compat::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = compat::coroutine_handle<promise_type>;
 
   Sequence() = default;
   Sequence(Sequence&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}

@@ -16,7 +16,6 @@
 namespace game {
 namespace {
 
-constexpr engine::vec4 kMoneyGreen{0.35f, 0.72f, 0.35f, 1.0f};
 constexpr engine::vec4 kEffectGold{1.0f, 0.85f, 0.2f, 1.0f};
 constexpr float kEffectSeconds = 1.5f;  // effects clear themselves away
 // A reaction appears inside a customer, whose root is a quarter of world scale.

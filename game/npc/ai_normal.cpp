@@ -1,8 +1,8 @@
 #include "game/npc/ai_normal.h"
 
-#include <charconv>
 #include <cstdio>
 
+#include "engine/compat/charconv.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 
@@ -20,7 +20,7 @@ std::string VectorText(engine::vec3 v) {
 
 std::string FloatText(float f) {
   char buffer[32];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, f);
+  auto [end, error] = engine::compat::ToChars(buffer, buffer + sizeof buffer, f);
   return error == std::errc() ? std::string(buffer, end) : std::string("?");
 }
 

@@ -75,6 +75,18 @@ TEST(Script, ParsesEveryCommand) {
   EXPECT_EQ(s.commands[8].file, "out.json");
 }
 
+TEST(Script, ParsesTouchesWithTheirFingers) {
+  auto s = app::ParseScript("touch 0 down 540 400\ntouch 3 move 10.5 20\ntouch 3 up\n");
+  ASSERT_EQ(s.error, "");
+  ASSERT_EQ(s.commands.size(), 3u);
+  EXPECT_EQ(s.commands[0].kind, app::ScriptCommand::Kind::TouchDown);
+  EXPECT_EQ(s.commands[0].finger, 0);
+  EXPECT_EQ(s.commands[1].kind, app::ScriptCommand::Kind::TouchMove);
+  EXPECT_EQ(s.commands[1].point, engine::vec2(10.5f, 20.0f));
+  EXPECT_EQ(s.commands[2].kind, app::ScriptCommand::Kind::TouchUp);
+  EXPECT_EQ(s.commands[2].finger, 3);
+}
+
 TEST(Script, NamesTheFirstBadLine) {
   struct Case {
     const char* text;
@@ -97,6 +109,10 @@ TEST(Script, NamesTheFirstBadLine) {
       {"move 1 -inf\n", "line 1: move needs X and Y"},
       {"move 1 1e39\n", "line 1: move needs X and Y"},
       {"\x1b[2Jclear\n", "line 1: unknown command '\\x1B[2Jclear'"},
+      {"touch 10 down 1 2\n", "line 1: touch needs a finger 0 to 9 and down, move or up"},
+      {"touch 0 tap 1 2\n", "line 1: touch needs down, move or up, not 'tap'"},
+      {"touch 0 down 1\n", "line 1: touch down needs X and Y"},
+      {"touch 0 up 1 2\n", "line 1: touch up takes no position"},
   };
   for (const Case& c : cases) {
     app::ScriptParse parse;

@@ -80,6 +80,22 @@ TEST_F(ScriptRunTest, WalkRightMovesThePlayerAlongXByTheStickDistance) {
   EXPECT_EQ((*FindComponent(*root, "PlayerMove"))["move"], false);
 }
 
+// The same walk with fingers: the first finger drives the stick (as the mouse a phone reports for
+// it), and a second finger landing and moving meanwhile changes nothing.
+TEST_F(ScriptRunTest, FirstFingerOfATouchDragWalksAsThePointerDoes) {
+  const Json byPointer = Run("walk_right.txt");
+  const Json byFingers = Run("walk_touch_right.txt");
+  const Json* pointerRoot = FindObject(byPointer["objects"], "PlayerRoot");
+  const Json* fingerRoot = FindObject(byFingers["objects"], "PlayerRoot");
+  ASSERT_NE(pointerRoot, nullptr);
+  ASSERT_NE(fingerRoot, nullptr);
+  const auto& expected = (*pointerRoot)["position"];
+  const auto& at = (*fingerRoot)["position"];
+  EXPECT_GT(at[0].get<float>() - game::test_level::kPlayerAt.x, 10.0f);
+  for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(at[axis].get<float>(), expected[axis].get<float>(), 1e-4f) << axis;
+  EXPECT_EQ((*FindComponent(*fingerRoot, "PlayerMove"))["move"], false);
+}
+
 TEST_F(ScriptRunTest, WalkChainLeavesTheShelfHoldingYarnInItsDisplayedLook) {
   const Json dump = Run("walk_chain.txt");
   ASSERT_TRUE(dump.contains("objects"));

@@ -46,7 +46,7 @@ class QuietStderr {
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* why) {
-  QuietStderr quiet;
+  [[maybe_unused]] QuietStderr quiet;  // does nothing where there is no ALSA
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (why) *why = SDL_GetError();
     return nullptr;

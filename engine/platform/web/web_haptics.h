@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/platform/services.h"
+
+namespace engine::web {
+
+// Taps through navigator.vibrate; silent where the browser has none (desktops, iOS Safari).
+class WebHaptics final : public Haptics {
+ public:
+  void Play(HapticKind kind) override;
+  void StartContinuous(float intensity, float sharpness, float duration) override;
+  void StopContinuous() override;
+};
+
+}  // namespace engine::web
