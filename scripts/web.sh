@@ -39,7 +39,7 @@ case "$mode" in
     echo "== web: the page's server"
     (cd web && node --test tests/serve_test.mjs) || status=1
     echo "== web: browser test (headless Chromium)"
-    (cd web && node --test-reporter=spec tests/browser_test.mjs "../$site" ../build/web/browser_figures.json) || status=1
+    (cd web && node tests/browser_test.mjs "../$site" ../build/web/browser_figures.json) || status=1
     exit $status
     ;;
   *) echo "usage: scripts/web.sh [serve|build|test]" >&2; exit 2 ;;

@@ -1,14 +1,13 @@
 // The whole game on the test level, headless, with the player walking: what one frame costs and
 // whether the steady-state loop allocates.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 #include "bench/core/alloc_counter.h"
+#include "bench/core/data_dir.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
 #include "game/game_start.h"
@@ -28,24 +27,6 @@ constexpr float kThumb = 45.0f;
 // and never runs into a wall.
 constexpr int kFramesPerTurn = 120;
 
-class DataDir {
- public:
-  DataDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "threadline-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~DataDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  DataDir(const DataDir&) = delete;
-  DataDir& operator=(const DataDir&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // One walking frame: the thumb moves on round the circle, then the world steps.
 void WalkFrame(engine::World& world, long frame) {
   const float angle = 6.2831853f * static_cast<float>(frame % kFramesPerTurn) / kFramesPerTurn;
@@ -54,7 +35,7 @@ void WalkFrame(engine::World& world, long frame) {
 }
 
 void BM_Level1Walking(benchmark::State& state) {
-  DataDir data;
+  bench::DataDir data;
   {
     engine::World world;
     world.log().SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);

@@ -1,13 +1,12 @@
 // The sale test level, headless: six customers shopping and paying and one hired cashier serving
 // desk 0, the shelves kept stocked. What one frame of it costs as a share of a 60 Hz frame.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
 #include "bench/core/alloc_counter.h"
+#include "bench/core/data_dir.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
 #include "game/content/cashier_desk_templates.h"
@@ -29,24 +28,6 @@ constexpr int kCustomers = 6;
 // Thirty seconds: every customer is under way and the first ones have paid and gone.
 constexpr int kSettleFrames = 1800;
 
-class DataDir {
- public:
-  DataDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "threadline-sale-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~DataDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  DataDir(const DataDir&) = delete;
-  DataDir& operator=(const DataDir&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // Tops every shelf up by one good a frame, as a busy worker would.
 void Restock(engine::World& world, engine::GameObject& level) {
   for (game::PutDown* shelf : level.GetComponentsInChildren<game::PutDown>()) {
@@ -58,7 +39,7 @@ void Restock(engine::World& world, engine::GameObject& level) {
 }
 
 void BM_SaleLevelSixCustomersOneCashier(benchmark::State& state) {
-  DataDir data;
+  bench::DataDir data;
   {
     engine::World world;
     world.log().SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);

@@ -30,18 +30,18 @@ void BuildGround(engine::World& world, engine::Transform& level, vec3 centre, en
   const float halfX = size.x * 0.5f + kWallThickness * 0.5f;
   const float halfZ = size.y * 0.5f + kWallThickness * 0.5f;
   const float longX = size.x + 2.0f * kWallThickness;
-  struct WallSpec {
+  struct WallPiece {
     const char* name;
     vec3 offset;
     vec3 size;
   };
-  const WallSpec walls[] = {
+  const WallPiece walls[] = {
       {"WallNorth", vec3(0.0f, 0.0f, halfZ), vec3(longX, kWallHeight, kWallThickness)},
       {"WallSouth", vec3(0.0f, 0.0f, -halfZ), vec3(longX, kWallHeight, kWallThickness)},
       {"WallEast", vec3(halfX, 0.0f, 0.0f), vec3(kWallThickness, kWallHeight, size.y)},
       {"WallWest", vec3(-halfX, 0.0f, 0.0f), vec3(kWallThickness, kWallHeight, size.y)},
   };
-  for (const WallSpec& w : walls) {
+  for (const WallPiece& w : walls) {
     engine::GameObject* wall = world.CreateObject(w.name, &level);
     wall->transform().SetLocalPosition(centre + w.offset + vec3(0.0f, kWallHeight * 0.5f, 0.0f));
     wall->AddComponent<engine::MeshRenderer>(MeshKind::Box, kWall)->size = w.size;

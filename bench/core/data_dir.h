@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace bench {
+
+// A fresh data folder under the system's temp folder for one benchmark run, removed afterwards;
+// path() is empty when it could not be made.
+class DataDir {
+ public:
+  DataDir();
+  ~DataDir();
+  DataDir(const DataDir&) = delete;
+  DataDir& operator=(const DataDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace bench
