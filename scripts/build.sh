@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds one CMake preset (default: "default"). Installs missing packages first.
+# JOBS=N caps the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-default}
@@ -7,4 +8,4 @@ bash scripts/setup.sh
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 cmake --preset "$preset" -DTHREADLINE_WERROR="$werror" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)"
+cmake --build --preset "$preset" -j "${JOBS:-$(nproc)}"

@@ -15,6 +15,6 @@ for preset in "${presets[@]}"; do
   echo "== $preset: build"
   bash scripts/build.sh "$preset"
   echo "== $preset: test"
-  ctest --preset "$preset" -j "$(nproc)" "$@" || status=1
+  ctest --preset "$preset" -j "${JOBS:-$(nproc)}" "$@" || status=1
 done
 exit $status
