@@ -19,6 +19,17 @@ void Process::ResetStatics() {
 
 namespace {
 
+// How many snapshots of the record the store has taken: each of its saves takes one, whoever
+// called it. Shared with the store's partner function, which outlives any save component.
+struct RecordSnapshots {
+  std::shared_ptr<std::uint64_t> taken = std::make_shared<std::uint64_t>(0);
+};
+
+std::uint64_t SnapshotsTaken(const engine::World& world) {
+  const auto* snapshots = world.GetService<RecordSnapshots>();
+  return snapshots ? *snapshots->taken : 0;
+}
+
 engine::KeyValueStore::Snapshot RecordSnapshot() {
   engine::KeyValueStore::Snapshot snapshot;
   if (!Process::normalData) return snapshot;
@@ -41,7 +52,12 @@ engine::KeyValueStore::Snapshot RecordSnapshot() {
 void Process::BindToStore(engine::World& world) {
   std::filesystem::path file = GameData::RecordPath(world, JsonName::normal, 0);
   if (file.empty()) return;  // no data folder: the record has nowhere to go
-  GameStore(world).SetPartner(file, RecordSnapshot);
+  auto* snapshots = world.GetService<RecordSnapshots>();
+  if (!snapshots) snapshots = &world.SetService(std::make_unique<RecordSnapshots>());
+  GameStore(world).SetPartner(file, [taken = snapshots->taken] {
+    ++*taken;
+    return RecordSnapshot();
+  });
 }
 
 bool Process::SaveProgress(engine::World& world) {
@@ -50,6 +66,7 @@ bool Process::SaveProgress(engine::World& world) {
 
 void Process::Awake() {
   if (!GameStore(world()).HasPartner()) BindToStore(world());
+  recordFile_ = GameData::RecordPath(world(), JsonName::normal, 0);
   std::optional<NormalData> loaded;
   engine::RecordStatus status = engine::RecordStatus::Missing;
   if (startFromDefaults) {
@@ -81,21 +98,33 @@ void Process::Awake() {
   Save();
 }
 
-void Process::Save() {
-  if (startFromDefaults || !normalData) return;
+bool Process::Save() {
+  if (startFromDefaults || !normalData) return false;
   engine::KeyValueStore& store = GameStore(world());
-  if (store.HasPartner()) {
-    store.Save();
-  } else {
-    GameData::SaveNormalData(world(), *normalData, JsonName::normal, 0);
+  const bool saved =
+      store.HasPartner() ? store.Save() : GameData::SaveNormalData(world(), *normalData, JsonName::normal, 0);
+  savedCopyKnown_ = saved;
+  if (saved) {
+    savedCopy_ = *normalData;
+    savedAtSnapshot_ = SnapshotsTaken(world());
   }
+  return saved;
+}
+
+bool Process::SavedCopyIsCurrent() const {
+  if (!savedCopyKnown_ || startFromDefaults || !normalData) return false;
+  if (GameStore(world()).Dirty() || SnapshotsTaken(world()) != savedAtSnapshot_) return false;
+  if (*normalData != savedCopy_) return false;
+  // The level replay, or a person, may have removed the file since.
+  std::error_code ec;
+  return !recordFile_.empty() && std::filesystem::exists(recordFile_, ec);
 }
 
 void Process::Update() {
   sinceSave_ += world().time().unscaledDeltaTime;
   if (sinceSave_ < kAutosaveSeconds) return;
   sinceSave_ = 0.0f;
-  Save();
+  if (!SavedCopyIsCurrent()) Save();
 }
 
 void Process::OnDisable() {

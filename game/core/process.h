@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 
 #include "engine/core/component.h"
@@ -38,7 +40,8 @@ class Process final : public engine::Component {
   static bool SaveProgress(engine::World& world);
 
   // Writes normalData to normal0.json, with the store (unless the replay has disowned it).
-  void Save();
+  // False when it did not reach the disk or was not written.
+  bool Save();
 
   std::string TypeName() const override { return "Process"; }
   void DumpFields(engine::FieldWriter& out) const override;
@@ -52,7 +55,16 @@ class Process final : public engine::Component {
   void OnApplicationQuit() override;
 
  private:
+  // True when an autosave would write nothing: this component's last save reached the disk, no
+  // save of the store has run since, and neither the record nor the store changed. Checked
+  // without building the record's text, so a shop that stands still saves for free.
+  bool SavedCopyIsCurrent() const;
+
   float sinceSave_ = 0.0f;  // unscaled seconds since the last autosave
+  std::filesystem::path recordFile_;
+  NormalData savedCopy_;               // the record as this component's last successful save left it on disk
+  std::uint64_t savedAtSnapshot_ = 0;  // the store's snapshot count just after that save
+  bool savedCopyKnown_ = false;
 };
 
 }  // namespace game

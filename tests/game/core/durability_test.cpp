@@ -41,6 +41,26 @@ TEST_F(ShellTest, ProgressReachesTheDiskWithinTheAutosavePeriodWithoutAPause) {
   EXPECT_EQ(ReadText(SaveFile()), engine::RecordToJson(expected));
 }
 
+// The autosave skips a record that has not changed since it last wrote it; these are the ways the
+// file can differ from memory all the same.
+TEST_F(ShellTest, AnAutosaveRewritesARecordThatAnotherSaveOrARemovalChangedOnDisk) {
+  Start();
+  StepSeconds(Process::kAutosaveSeconds + 0.05f);
+  ASSERT_EQ(ReadText(SaveFile()), kDefaultSaveFile);
+
+  // An unlock's save writes money on the desk; it is collected before the next autosave.
+  Process::normalData->deskCoin[0] = 5;
+  ASSERT_TRUE(Process::SaveProgress(world()));
+  ASSERT_NE(ReadText(SaveFile()), kDefaultSaveFile);
+  Process::normalData->deskCoin[0] = 0;
+  StepSeconds(Process::kAutosaveSeconds + 0.05f);
+  EXPECT_EQ(ReadText(SaveFile()), kDefaultSaveFile);
+
+  std::filesystem::remove(SaveFile());
+  StepSeconds(Process::kAutosaveSeconds + 0.05f);
+  EXPECT_EQ(ReadText(SaveFile()), kDefaultSaveFile);
+}
+
 TEST_F(ShellTest, ARecordThatCannotBeReadIsNeitherMovedNorOverwritten) {
   // 200 coins and a paid pad are on disk; the record is a folder (as unreadable as a permission
   // error or an I/O error would make it).
