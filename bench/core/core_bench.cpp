@@ -2,38 +2,30 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/core/alloc_counter.h"
+#include "bench/core/tween_load.h"
 #include "engine/core/world.h"
 
 namespace {
 
-constexpr int kTweens = 3000;
-
-// 3000 position tweens on 3000 objects, restarted as they finish: the steady stream of a busy level.
+// The tween load of the tween.js comparison, restarts included, timed by the wall clock as the
+// comparison's own samples are (bench_tween_sample and bench/node/tween_bench.mjs).
 void BM_TweenUpdate3000(benchmark::State& state) {
   engine::World world;
-  std::vector<engine::GameObject*> objects;
-  for (int i = 0; i < kTweens; ++i) objects.push_back(world.CreateObject("o"));
-  auto restart = [&](int i) {
-    world.tweens().Move(objects[i]->transform(), engine::vec3(float(i % 17), 1.0f, float(i % 5)), 1.0f + (i % 7) * 0.1f);
-  };
-  for (int i = 0; i < kTweens; ++i) restart(i);
-  std::size_t allocsBefore = AllocationCount();
+  bench::TweenLoad load(world);
+  for (int i = 0; i < 200; ++i) load.Frame();
+  const std::size_t allocsBefore = AllocationCount();
   long frames = 0;
   for (auto _ : state) {
-    world.tweens().Update(1.0f / 60.0f);
+    load.Frame();
     ++frames;
-    if (world.tweens().activeCount() < kTweens) {
-      state.PauseTiming();
-      for (int i = static_cast<int>(world.tweens().activeCount()); i < kTweens; ++i) restart(i);
-      state.ResumeTiming();
-    }
   }
-  std::size_t allocs = AllocationCount() - allocsBefore;
-  state.counters["ns_per_tween"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kTweens, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  const std::size_t allocs = AllocationCount() - allocsBefore;
+  state.counters["ns_per_tween"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * bench::TweenLoad::kObjects,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
 }
-BENCHMARK(BM_TweenUpdate3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenUpdate3000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 struct Trivial : engine::Component {
   int n = 0;
@@ -51,7 +43,8 @@ void BM_Frame1000Components(benchmark::State& state) {
     world.Step(1.0f / 60.0f);
     ++frames;
   }
-  state.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - allocsBefore) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(AllocationCount() - allocsBefore) / static_cast<double>(frames);
 }
 BENCHMARK(BM_Frame1000Components)->Unit(benchmark::kMicrosecond);
 
