@@ -23,6 +23,7 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
 const char* Usage() {
   return "usage: threadline [--headless] [--data-dir DIR] [--frames N | --seconds S] [--script FILE]\n"
          "                  [--dump FILE] [--screenshot FILE] [--window WxH] [--level NAME]\n"
+         "                  [--stats-every SECONDS [--stats-file FILE]]\n"
          "exit codes: 0 done; 1 the game could not start or write the dump or screenshot; 2 bad command\n"
          "            line or script; 3 the last save of the run did not reach the disk\n";
 }
@@ -65,6 +66,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         result.error = "--window needs a size in pixels such as 960x540, not '" + v + "'";
         return result;
       }
+    } else if (a == "--stats-file") {
+      if (!value(o.statsFile)) return result;
+    } else if (a == "--stats-every") {
+      if (!value(v)) return result;
+      if (!ParseSeconds(v, o.statsEvery) || o.statsEvery <= 0.0) {
+        result.error = "--stats-every needs a number of seconds above 0, not '" + Printable(v) + "'";
+        return result;
+      }
     } else if (a == "--frames") {
       if (!value(v)) return result;
       long n = 0;
@@ -77,8 +86,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v)) return result;
       double s = 0;
       if (!ParseSeconds(v, s)) {
-        result.error = "--seconds needs a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxSeconds)) +
-                       ", not '" + Printable(v) + "'";
+        result.error = "--seconds needs a number of seconds from 0 to " +
+                       std::to_string(static_cast<long>(kMaxSeconds)) + ", not '" + Printable(v) + "'";
         return result;
       }
       o.seconds = s;
@@ -88,6 +97,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (o.frames && o.seconds) result.error = "give --frames or --seconds, not both";
+  if (!o.statsFile.empty() && o.statsEvery <= 0.0) result.error = "--stats-file needs --stats-every";
   return result;
 }
 

@@ -17,6 +17,11 @@ TEST(CommandLine, ParsesTheHeadlessRun) {
   EXPECT_EQ(r.options.level, "SaleTestLevel");
   EXPECT_EQ(r.options.windowWidth, 0);
 
+  r = app::ParseCommandLine({"--headless", "--stats-every", "60", "--stats-file", "stats.jsonl"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.statsEvery, 60.0);
+  EXPECT_EQ(r.options.statsFile, "stats.jsonl");
+
   r = app::ParseCommandLine({"--window", "960x540"});
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.options.windowWidth, 960);
@@ -40,6 +45,9 @@ TEST(CommandLine, RejectsBadArgumentsWithAClearMessage) {
       {{"--window", "960x-5"}, "'960x-5'"},
       {{"--window", "960x540x2"}, "'960x540x2'"},
       {{"--level"}, "--level needs a value"},
+      {{"--stats-every", "0"}, "'0'"},
+      {{"--stats-every", "-5"}, "'-5'"},
+      {{"--stats-file", "s.jsonl"}, "needs --stats-every"},
       // Numbers that would make the frame count undefined, and a data folder that is no folder.
       {{"--seconds", "inf"}, "'inf'"},
       {{"--seconds", "nan"}, "'nan'"},
