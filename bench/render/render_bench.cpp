@@ -6,6 +6,7 @@
 // ShopWalk:  a stand-in for the finished shop (several hundred parts, 49 price labels, a HUD),
 //            seen through the level's camera along a walk through the whole shop.
 // Level1Walk: the real game's test level, walked with the joystick.
+// FinishedShopWalk: the real finished shop (bench/shop/finished_shop.h), walked the same way.
 //
 // frame_ms: a whole frame: the world's step with the renderer's LateFrame, showing the frame and
 //           waiting for the GPU (llvmpipe's threads) to finish.
@@ -28,6 +29,7 @@
 #include <string>
 
 #include "bench/render/shop_scene.h"
+#include "bench/shop/finished_shop.h"
 #include "engine/core/camera.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
@@ -154,7 +156,8 @@ void RunBoxes(benchmark::State& state) {
     box->transform().SetPosition({x * spacing, 0.3f, z * spacing});
     box->transform().SetEulerAngles({0.0f, static_cast<float>(i * 37 % 90), 0.0f});
     float hue = static_cast<float>(i % 7) / 7.0f;
-    auto* r = box->AddComponent<engine::MeshRenderer>(engine::MeshKind::Box, vec4(0.4f + 0.6f * hue, 0.3f, 1.0f - hue, 1.0f));
+    auto* r =
+        box->AddComponent<engine::MeshRenderer>(engine::MeshKind::Box, vec4(0.4f + 0.6f * hue, 0.3f, 1.0f - hue, 1.0f));
     r->size = vec3(spacing * 0.6f);
   }
 
@@ -206,19 +209,8 @@ BENCHMARK(RunShopWalk)->Iterations(kWalkFrames)->Repetitions(3)->Unit(benchmark:
 // The joystick is held this far from where the thumb went down (screen pixels): a full-speed walk.
 constexpr float kThumb = 22.0f;
 
-void RunLevel1Walk(benchmark::State& state) {
-  WindowBench bench;
-  if (!bench.ok()) {
-    state.SkipWithError("no GL context");
-    return;
-  }
-  std::filesystem::path data = std::filesystem::temp_directory_path() / ("bench_render_" + std::to_string(::getpid()));
-  if (!game::StartGame(bench.world(), game::GameSetup{data.string()})) {
-    state.SkipWithError("the game did not start");
-    return;
-  }
-  bench.Average(kWarmFrames);
-  // Up the wool line, across to the desks, down and back: a square walk, a quarter each way.
+// Up, right, down and left for a quarter of the frames each, with the joystick: a square walk.
+void WalkSquare(benchmark::State& state, WindowBench& bench) {
   const vec2 directions[] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
   const vec2 anchor{bench.screen().x * 0.5f, bench.screen().y * 0.2f};
   engine::Input& input = bench.world().input();
@@ -236,10 +228,52 @@ void RunLevel1Walk(benchmark::State& state) {
   }
   input.QueueMouseUp(0, anchor);
   Report(state, bench, sum);
+}
+
+void RunLevel1Walk(benchmark::State& state) {
+  WindowBench bench;
+  if (!bench.ok()) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  std::filesystem::path data = std::filesystem::temp_directory_path() / ("bench_render_" + std::to_string(::getpid()));
+  if (!game::StartGame(bench.world(), game::GameSetup{data.string()})) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
+  bench.Average(kWarmFrames);
+  // Up the wool line, across to the desks, down and back.
+  WalkSquare(state, bench);
   std::filesystem::remove_all(data);
 }
 
 BENCHMARK(RunLevel1Walk)->Iterations(kWalkFrames)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// The real finished shop (every pad but the next-level one paid, its customers and staff at work),
+// walked with the joystick from the player's start through the stations.
+void RunFinishedShopWalk(benchmark::State& state) {
+  WindowBench bench;
+  if (!bench.ok()) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("bench_render_shop_" + std::to_string(::getpid()));
+  std::string why;
+  if (!bench::StartFinishedShop(bench.world(), data.string(), 2.0f, why)) {
+    state.SkipWithError(why.c_str());
+    std::filesystem::remove_all(data);
+    return;
+  }
+  bench.Average(kWarmFrames);
+  WalkSquare(state, bench);
+  const bench::ShopCensus census = bench::CountShop();
+  state.counters["customers"] = census.customers;
+  state.counters["staff"] = census.staff;
+  std::filesystem::remove_all(data);
+}
+
+BENCHMARK(RunFinishedShopWalk)->Iterations(kWalkFrames)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
