@@ -16,6 +16,7 @@ else
 fi
 
 $bin/bench_game
+bash bench/whole_level.sh
 $bin/bench_shop --benchmark_counters_tabular=true
 $bin/bench_physics
 $bin/bench_nav
