@@ -6,7 +6,6 @@
 #include <fstream>
 
 #include "engine/core/world.h"
-#include "game/core/m_level.h"
 #include "game/core/m_main.h"
 
 namespace app {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/object.h"
+#include "game/core/m_level.h"
 
 namespace engine {
 class GameObject;
@@ -37,11 +38,12 @@ std::string StatsLine(std::string_view event, const StatsSample& sample);
 long ResidentKilobytes();
 
 // Writes a "tick" line every `everySeconds` of play and a "settled" line kSettleSeconds after each
-// level load (once the level it replaced is gone), so the states right after each replay can be
-// compared. Call After() once after every frame.
+// level load, so the states right after each replay can be compared. Call After() once after every
+// frame.
 class StatsReporter {
  public:
-  static constexpr double kSettleSeconds = 10.0;
+  // By then the level that was replaced is gone.
+  static constexpr double kSettleSeconds = game::M_Level::kOldLevelLifetime + 2.0;
 
   StatsReporter(double everySeconds, std::ostream& out) : every_(everySeconds), out_(out) {}
 

@@ -33,7 +33,7 @@ def main(path):
     failures = []
     replays = settled[1:]
     if replays:
-        print("after each load (10 s in): load objects tweens/capacity sequences calls rss_MB")
+        print("after each load (12 s in): load objects tweens/capacity sequences calls rss_MB")
         for s in settled:
             print(f"  {s['level_loads']:>3} {s['objects']:>7} {s['tweens']:>5}/{s['tween_capacity']:<5}"
                   f" {s['sequences']:>4} {s['delayed_calls']:>5} {s['rss_kb'] / 1024:>7.1f}")

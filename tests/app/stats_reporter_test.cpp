@@ -61,7 +61,7 @@ TEST(StatsReporter, TicksOnThePeriodAndSettlesAfterEachLevelLoad) {
 
   play(24.0);
   game::M_Level::NextLevel(world);  // the level replay: a new level object
-  play(12.0);
+  play(app::StatsReporter::kSettleSeconds + 1.0);
 
   const std::vector<nlohmann::json> lines = Lines(out.str());
   const std::vector<nlohmann::json> ticks = Events(lines, "tick");
