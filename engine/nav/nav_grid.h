@@ -1,0 +1,53 @@
+#pragma once
+
+// The navmesh's input and tile layout, shared by the native and the browser backends so both
+// rasterise the same triangles on the same voxel grid. No Recast types here.
+
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/nav/nav_box.h"
+#include "engine/nav/nav_settings.h"
+
+namespace engine {
+
+// A walkable surface as triangles in world space, wound so that Recast sees its top face up.
+struct SurfaceMesh {
+  std::vector<float> verts;
+  std::vector<int> tris;
+  vec3 min{0.0f};
+  vec3 max{0.0f};
+};
+
+// A flat surface is its top face; a thick one is a solid box, so the floor under it is not walkable.
+// Boxes without area are left out.
+std::vector<SurfaceMesh> TriangulateAll(const std::vector<NavBox>& surfaces);
+
+// The tile grid laid over the surfaces.
+struct NavGrid {
+  vec3 origin{0.0f};  // whole cells from the world origin, one cell height below the lowest floor
+  float maxY = 0.0f;
+  float tileWorld = 0.0f;  // a tile's side in world units
+  int width = 0;           // tiles along x
+  int depth = 0;           // tiles along z
+
+  // Lays the grid over `meshes` (at least one).
+  static NavGrid Over(const NavSettings& settings, const std::vector<SurfaceMesh>& meshes);
+};
+
+// What Recast rasterises for tile (tx, ty): the tile and a border of `borderCells` around it.
+struct TileVoxels {
+  int walkableHeight = 0;  // cells
+  int walkableClimb = 0;
+  int walkableRadius = 0;
+  int borderSize = 0;
+  int size = 0;  // cells along each side, border included
+  vec3 bmin{0.0f};
+  vec3 bmax{0.0f};
+
+  static TileVoxels Of(const NavSettings& settings, const NavGrid& grid, int tx, int ty);
+  // Whether `mesh` reaches into these bounds (else it is not rasterised here).
+  bool Touches(const SurfaceMesh& mesh) const;
+};
+
+}  // namespace engine
