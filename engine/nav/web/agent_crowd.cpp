@@ -311,11 +311,10 @@ void AgentCrowd::PushParams(Slot& slot) {
   recast_bridge::UpdateAgent(slot.index, Params(agent, topSpeed, !straightIn));
 }
 
-bool AgentCrowd::PathLength(int index, float& length) {
+bool AgentCrowd::PathLength(int index, const recast_bridge::CrowdAgent& ag, float& length) {
   int count = 0;
   const unsigned status = recast_bridge::CorridorCorners(index, corners_, count);
   if (status == 0 || (status & kFailure) || count == 0) return false;
-  const recast_bridge::CrowdAgent ag = recast_bridge::ReadAgent(index);
   float total = Dist(&ag.npos.x, corners_.data());
   for (int i = 1; i < count; ++i) total += Dist(&corners_[(i - 1) * 3], &corners_[i * 3]);
   if (status & kBufferTooSmall) total += Dist(&corners_[(count - 1) * 3], &ag.corridorTarget.x);
@@ -351,7 +350,7 @@ void AgentCrowd::ReadBack(Slot& slot, float dt) {
         Retarget(slot);
       }
       float length = 0.0f;
-      if (PathLength(slot.index, length)) agent.remainingDistance_ = length;
+      if (PathLength(slot.index, ag, length)) agent.remainingDistance_ = length;
       agent.pathPending_ = false;
       agent.hasPath_ = true;
       agent.pathEnd_ = ag.corridorTarget - vec3(0.0f, lift, 0.0f);

@@ -65,7 +65,7 @@ class AgentCrowd {
   void SyncMoved(Slot& slot);
   void PushParams(Slot& slot);
   void ReadBack(Slot& slot, float dt);
-  bool PathLength(int index, float& length);
+  bool PathLength(int index, const recast_bridge::CrowdAgent& agent, float& length);
   recast_bridge::AgentParams Params(const NavAgent& agent, float maxSpeed, bool avoid) const;
   // Recast lifts a flat floor by one cell height; agents stand this much below the mesh.
   float surfaceLift() const { return settings_.cellHeight; }
