@@ -76,6 +76,30 @@ NavGrid NavGrid::Over(const NavSettings& settings, const std::vector<SurfaceMesh
   return grid;
 }
 
+bool NavGrid::Covers(const NavSettings& settings, vec3 min, vec3 max) const {
+  vec3 gridMax = origin + vec3(static_cast<float>(width) * tileWorld, 0.0f, static_cast<float>(depth) * tileWorld);
+  return min.x >= origin.x && min.z >= origin.z && max.x <= gridMax.x && max.z <= gridMax.z &&
+         min.y >= origin.y + settings.cellHeight && max.y + settings.agentHeight <= maxY;
+}
+
+TileSpan NavGrid::AffectedTiles(const NavSettings& settings, vec3 min, vec3 max) const {
+  // A tile sees geometry out to its border: the erosion radius plus three cells.
+  const float reach = (std::ceil(settings.agentRadius / settings.cellSize) + 3.0f) * settings.cellSize;
+  auto tile = [this](float world, float from, int count) {
+    return std::clamp(static_cast<int>(std::floor((world - from) / tileWorld)), 0, count - 1);
+  };
+  return {tile(min.x - reach, origin.x, width), tile(max.x + reach, origin.x, width),
+          tile(min.z - reach, origin.z, depth), tile(max.z + reach, origin.z, depth)};
+}
+
+void NavGrid::AffectedArea(const NavSettings& settings, vec3 min, vec3 max, vec3& areaMin, vec3& areaMax) const {
+  const TileSpan span = AffectedTiles(settings, min, max);
+  areaMin = vec3(origin.x + static_cast<float>(span.x0) * tileWorld, origin.y,
+                 origin.z + static_cast<float>(span.z0) * tileWorld);
+  areaMax = vec3(origin.x + static_cast<float>(span.x1 + 1) * tileWorld, maxY,
+                 origin.z + static_cast<float>(span.z1 + 1) * tileWorld);
+}
+
 TileVoxels TileVoxels::Of(const NavSettings& settings, const NavGrid& grid, int tx, int ty) {
   const float cs = settings.cellSize;
   const float ch = settings.cellHeight;

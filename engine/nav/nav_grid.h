@@ -23,6 +23,14 @@ struct SurfaceMesh {
 // Boxes without area are left out.
 std::vector<SurfaceMesh> TriangulateAll(const std::vector<NavBox>& surfaces);
 
+// Tile columns x0..x1 and rows z0..z1, inclusive.
+struct TileSpan {
+  int x0 = 0;
+  int x1 = -1;
+  int z0 = 0;
+  int z1 = -1;
+};
+
 // The tile grid laid over the surfaces.
 struct NavGrid {
   vec3 origin{0.0f};  // whole cells from the world origin, one cell height below the lowest floor
@@ -33,6 +41,13 @@ struct NavGrid {
 
   // Lays the grid over `meshes` (at least one).
   static NavGrid Over(const NavSettings& settings, const std::vector<SurfaceMesh>& meshes);
+
+  // Whether the grid (and its height range) holds the box [min, max].
+  bool Covers(const NavSettings& settings, vec3 min, vec3 max) const;
+  // The tiles whose rasterising sees a change inside [min, max].
+  TileSpan AffectedTiles(const NavSettings& settings, vec3 min, vec3 max) const;
+  // The world area of those tiles.
+  void AffectedArea(const NavSettings& settings, vec3 min, vec3 max, vec3& areaMin, vec3& areaMax) const;
 };
 
 // What Recast rasterises for tile (tx, ty): the tile and a border of `borderCells` around it.

@@ -352,35 +352,17 @@ void TiledNavMesh::RasterizeAll(const std::vector<SurfaceMesh>& meshes) {
 }
 
 bool TiledNavMesh::GridCovers(vec3 min, vec3 max) const {
-  if (!navMesh_) return false;
-  vec3 gridMax = grid_.origin + vec3(static_cast<float>(grid_.width) * grid_.tileWorld, 0.0f,
-                                     static_cast<float>(grid_.depth) * grid_.tileWorld);
-  return min.x >= grid_.origin.x && min.z >= grid_.origin.z && max.x <= gridMax.x && max.z <= gridMax.z &&
-         min.y >= grid_.origin.y + settings_.cellHeight && max.y + settings_.agentHeight <= grid_.maxY;
-}
-
-TiledNavMesh::TileSpan TiledNavMesh::AffectedTiles(vec3 min, vec3 max) const {
-  // A tile sees geometry out to its border: the erosion radius plus three cells.
-  const float reach = (std::ceil(settings_.agentRadius / settings_.cellSize) + 3.0f) * settings_.cellSize;
-  auto tile = [this](float world, float origin, int count) {
-    return std::clamp(static_cast<int>(std::floor((world - origin) / grid_.tileWorld)), 0, count - 1);
-  };
-  return {tile(min.x - reach, grid_.origin.x, grid_.width), tile(max.x + reach, grid_.origin.x, grid_.width),
-          tile(min.z - reach, grid_.origin.z, grid_.depth), tile(max.z + reach, grid_.origin.z, grid_.depth)};
+  return navMesh_ && grid_.Covers(settings_, min, max);
 }
 
 void TiledNavMesh::AffectedArea(vec3 min, vec3 max, vec3& areaMin, vec3& areaMax) const {
-  const TileSpan span = AffectedTiles(min, max);
-  areaMin = vec3(grid_.origin.x + static_cast<float>(span.x0) * grid_.tileWorld, grid_.origin.y,
-                 grid_.origin.z + static_cast<float>(span.z0) * grid_.tileWorld);
-  areaMax = vec3(grid_.origin.x + static_cast<float>(span.x1 + 1) * grid_.tileWorld, grid_.maxY,
-                 grid_.origin.z + static_cast<float>(span.z1 + 1) * grid_.tileWorld);
+  grid_.AffectedArea(settings_, min, max, areaMin, areaMax);
 }
 
 void TiledNavMesh::RebuildArea(vec3 min, vec3 max, const std::vector<NavBox>& surfaces) {
   if (!navMesh_) return;
   Flush();
-  const TileSpan span = AffectedTiles(min, max);
+  const TileSpan span = grid_.AffectedTiles(settings_, min, max);
   std::vector<SurfaceMesh> meshes = TriangulateAll(surfaces);
   for (int ty = span.z0; ty <= span.z1; ++ty) {
     for (int tx = span.x0; tx <= span.x1; ++tx) {

@@ -85,12 +85,6 @@ class TiledNavMesh {
   struct TileCacheFree {
     void operator()(dtTileCache* t) const;
   };
-  struct TileSpan {  // tile columns x0..x1 and rows z0..z1, inclusive
-    int x0;
-    int x1;
-    int z0;
-    int z1;
-  };
   struct LayerData {
     unsigned char* bytes = nullptr;  // dtAlloc'd; the tile cache frees it once added
     int size = 0;
@@ -106,8 +100,6 @@ class TiledNavMesh {
   void AddLayers(int tx, int ty, std::vector<LayerData>& layers);
   void RasterizeAll(const std::vector<SurfaceMesh>& meshes);
   void ReserveBatch(int tiles);
-  // The tiles whose rasterising sees a change inside [min, max].
-  TileSpan AffectedTiles(vec3 min, vec3 max) const;
 
   Log& log_;
   NavSettings settings_;

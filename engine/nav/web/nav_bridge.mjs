@@ -32,7 +32,8 @@ class NavBridge {
     this.updates = [];
     this.nextObstacle = 1;
     this.meshes = [];
-    this.layers = [];
+    this.layers = new Map();
+    this.nextLayer = 1;
     this.cfg = null;
     this.ctx = new core.RecastBuildContext(false);
     // The native query filter: walkable polygons only.
@@ -93,17 +94,41 @@ class NavBridge {
     this.meshes = [];
   }
 
-  // Rasterises tile (tx, ty) from the meshes `ids` into tile-cache layers, as the native
-  // TiledNavMesh::RasterizeTile does (no ledge filter), keeps the layers for later carving and
-  // builds their Detour tiles. Returns the number of layers.
+  // Rasterises tile (tx, ty) of a new mesh, keeps its layers for carving and builds their Detour
+  // tiles in layer order, as the native first build adds them. Returns the number of layers.
   rasterizeTile(tx, ty, bmin, bmax, size, ids) {
+    const layers = this.rasterizeLayers(tx, ty, bmin, bmax, size, ids);
+    for (const layer of layers) {
+      this.layers.set(this.nextLayer++, layer);
+      this.buildLayer(layer, layer.areas);
+    }
+    return layers.length;
+  }
+
+  // TiledNavMesh::RebuildArea for one tile: its kept layers and Detour tiles go (in the order the
+  // tile cache and the navmesh list them), the tile is rasterised again and built in the tile
+  // cache's order. Obstacles over it must have been lifted.
+  replaceTile(tx, ty, bmin, bmax, size, ids) {
+    for (const id of this.layersAt(tx, ty)) this.layers.delete(id);
+    const built = this.navMesh.getTilesAt(tx, ty, kMaxLayers);
+    const refs = [];
+    for (let i = 0; i < built.tileCount(); ++i) refs.push(this.navMesh.getTileRef(built.tiles(i)));
+    for (const ref of refs) this.navMesh.removeTile(ref);
+    for (const layer of this.rasterizeLayers(tx, ty, bmin, bmax, size, ids)) this.layers.set(this.nextLayer++, layer);
+    for (const id of this.layersAt(tx, ty)) this.buildLayer(this.layers.get(id), this.layers.get(id).areas);
+  }
+
+  // Tile (tx, ty) from the meshes `ids` as tile-cache layers, as the native
+  // TiledNavMesh::RasterizeTile makes them (no ledge filter).
+  rasterizeLayers(tx, ty, bmin, bmax, size, ids) {
+    if (ids.length === 0) return [];
     const c = this.core;
     const cfg = this.cfg;
     const ctx = this.ctx;
     const solid = c.allocHeightfield();
     const layers = [];
     try {
-      if (!c.createHeightfield(ctx, solid, size, size, bmin, bmax, cfg.cs, cfg.ch)) return 0;
+      if (!c.createHeightfield(ctx, solid, size, size, bmin, bmax, cfg.cs, cfg.ch)) return [];
       for (const id of ids) {
         const m = this.meshes[id];
         const areas = new c.TriangleAreasArray();
@@ -112,16 +137,16 @@ class NavBridge {
         c.markWalkableTriangles(ctx, cfg.slope, m.verts, m.nv, m.tris, m.nt, areas);
         const ok = c.rasterizeTriangles(ctx, m.verts, m.nv, m.tris, areas, m.nt, solid, cfg.walkableClimb);
         areas.destroy();
-        if (!ok) return 0;
+        if (!ok) return [];
       }
       c.filterLowHangingWalkableObstacles(ctx, cfg.walkableClimb, solid);
       c.filterWalkableLowHeightSpans(ctx, cfg.walkableHeight, solid);
       const chf = c.allocCompactHeightfield();
       const set = c.allocHeightfieldLayerSet();
       try {
-        if (!c.buildCompactHeightfield(ctx, cfg.walkableHeight, cfg.walkableClimb, solid, chf)) return 0;
-        if (!c.erodeWalkableArea(ctx, cfg.walkableRadius, chf)) return 0;
-        if (!c.buildHeightfieldLayers(ctx, chf, cfg.borderSize, cfg.walkableHeight, set)) return 0;
+        if (!c.buildCompactHeightfield(ctx, cfg.walkableHeight, cfg.walkableClimb, solid, chf)) return [];
+        if (!c.erodeWalkableArea(ctx, cfg.walkableRadius, chf)) return [];
+        if (!c.buildHeightfieldLayers(ctx, chf, cfg.borderSize, cfg.walkableHeight, set)) return [];
         for (let i = 0; i < Math.min(set.nlayers(), kMaxLayers); ++i) {
           const layer = set.layers(i);
           const b0 = layer.bmin();
@@ -144,11 +169,7 @@ class NavBridge {
     } finally {
       c.freeHeightfield(solid);
     }
-    for (const layer of layers) {
-      this.layers.push(layer);
-      this.buildLayer(layer, layer.areas);
-    }
-    return layers.length;
+    return layers;
   }
 
   // One byte per cell of `layer`, copied out of the port's memory (its arrays come without a size).
@@ -221,7 +242,7 @@ class NavBridge {
     this.obstacles.clear();
     this.requests = [];
     this.updates = [];
-    this.layers = [];
+    this.layers.clear();
   }
 
   // Obstacles as dtTileCache keeps them, so tiles are rebuilt in the native order and carved with
@@ -229,13 +250,14 @@ class NavBridge {
   // touches, then rebuilds them one by one from their kept layers.
   // The port's tile cache cannot take axis-aligned boxes nor hand back its layers, hence this.
 
-  // The kept layers at tile (tx, ty), as dtTileCache::getTilesAt lists them (newest first).
+  // The kept layers at tile (tx, ty), as dtTileCache::getTilesAt lists them (newest first). Layer
+  // ids are never reused, as a tile cache's refs change salt when a tile is replaced.
   layersAt(tx, ty) {
     const out = [];
-    for (let i = this.layers.length - 1; i >= 0; --i) {
-      if (this.layers[i].tx === tx && this.layers[i].ty === ty) out.push(i);
+    for (const [id, layer] of this.layers) {
+      if (layer.tx === tx && layer.ty === ty) out.push(id);
     }
-    return out;
+    return out.reverse();
   }
 
   // dtTileCache::queryTiles: the layers whose walkable bounds overlap [bmin, bmax].
@@ -251,7 +273,7 @@ class NavBridge {
     for (let ty = ty0; ty <= ty1; ++ty) {
       for (let tx = tx0; tx <= tx1; ++tx) {
         for (const ref of this.layersAt(tx, ty)) {
-          const l = this.layers[ref];
+          const l = this.layers.get(ref);
           const tmin = [f32(l.bmin[0] + f32(l.minx * cs)), l.bmin[1], f32(l.bmin[2] + f32(l.miny * cs))];
           const tmax = [f32(l.bmin[0] + f32((l.maxx + 1) * cs)), l.bmax[1], f32(l.bmin[2] + f32((l.maxy + 1) * cs))];
           let overlap = true;
@@ -353,7 +375,8 @@ class NavBridge {
 
   // dtTileCache::buildNavMeshTile: the layer with every obstacle that touches it marked unwalkable.
   rebuildLayer(ref) {
-    const layer = this.layers[ref];
+    const layer = this.layers.get(ref);
+    if (!layer) return;  // replaced since the obstacle touched it
     const areas = layer.areas.slice();
     for (const ob of this.obstacles.values()) {
       if (ob.state === kRemoving || !ob.touched.includes(ref)) continue;

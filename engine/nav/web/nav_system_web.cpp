@@ -1,6 +1,6 @@
-// NavSystem for the browser build: the same contract as the native one (engine/nav/nav_system.h),
-// on the Recast/Detour of the JS bridge. A floor that appears, moves or goes rebuilds the whole
-// mesh (levels are small); obstacles are carved tile by tile as natively.
+// NavSystem for the browser build: the native one (engine/nav/nav_system.cpp) step for step, on the
+// Recast/Detour of the JS bridge, so both builds change the mesh at the same moments and in the
+// same order.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +25,25 @@ constexpr float kChangeTolerance = 0.01f;  // transform noise must not rebuild a
 // the same points as natively, so tiles are rebuilt in the same order.
 constexpr int kMaxBatchRequests = 64;
 constexpr int kMaxBatchTiles = 64;
+
+bool Overlaps(vec3 aMin, vec3 aMax, vec3 bMin, vec3 bMax) {
+  return aMin.x <= bMax.x && aMax.x >= bMin.x && aMin.z <= bMax.z && aMax.z >= bMin.z;
+}
+
+// The bounds of the boxes added so far; empty until the first.
+struct Area {
+  bool any = false;
+  vec3 min{0.0f};
+  vec3 max{0.0f};
+
+  void Add(const NavBox& box) {
+    const vec3 lo = box.Min();
+    const vec3 hi = box.Max();
+    min = any ? glm::min(min, lo) : lo;
+    max = any ? glm::max(max, hi) : hi;
+    any = true;
+  }
+};
 
 void Track(const NavBox& box, NavBox& seen, int& stableSteps) {
   if (!box.NearlyEquals(seen, kChangeTolerance)) {
@@ -63,7 +82,8 @@ struct NavSystem::Impl {
   std::vector<ObstacleEntry> obstacles;
   bool built = false;
   bool needsBuild = false;
-  bool surfacesChanged = false;
+  Area dirty;  // where surfaces left or changed since the mesh was built
+  NavGrid grid;
   int tiles = 0;
   double lastBuildMs = 0.0;
   bool warned = false;
@@ -126,27 +146,33 @@ struct NavSystem::Impl {
     batchTiles = 0;
   }
 
+  std::vector<NavBox> MeshSurfaces() const {
+    std::vector<NavBox> boxes;
+    for (const SurfaceEntry& s : surfaces) {
+      if (s.inMesh) boxes.push_back(s.applied);
+    }
+    return boxes;
+  }
+
   bool Build() {
     auto start = std::chrono::steady_clock::now();
     crowd.Detach();
     ForgetCarves();
-    std::vector<NavBox> boxes;
     for (SurfaceEntry& s : surfaces) {
       s.seen = s.surface->WorldBox();
       s.applied = s.seen;
       s.inMesh = true;
-      boxes.push_back(s.applied);
     }
     for (ObstacleEntry& o : obstacles) o.seen = o.obstacle->WorldBox();
     needsBuild = false;
-    surfacesChanged = false;
+    dirty = {};
     if (!recast_bridge::Available()) {
       if (!warned) world.log().Error("Navigation: the Recast/Detour bridge did not load; no navmesh");
       warned = true;
       built = false;
       return false;
     }
-    tiles = recast_bridge::Build(settings, boxes);
+    tiles = recast_bridge::Build(settings, MeshSurfaces(), grid);
     built = tiles > 0;
     ++meshVersion;
     if (built) {
@@ -178,7 +204,7 @@ struct NavSystem::Impl {
   void Look() {
     std::erase_if(surfaces, [this](const SurfaceEntry& s) {
       if (s.surface) return false;
-      surfacesChanged = surfacesChanged || s.inMesh;
+      if (s.inMesh) dirty.Add(s.applied);
       return true;
     });
     std::erase_if(obstacles, [this](ObstacleEntry& o) {
@@ -191,17 +217,46 @@ struct NavSystem::Impl {
   }
 
   void ApplySurfaceChanges() {
-    for (const SurfaceEntry& s : surfaces) {
+    bool changed = dirty.any;
+    bool anyInMesh = false;
+    Area added;
+    for (SurfaceEntry& s : surfaces) {
       bool settled = s.stableSteps >= kSettleSteps;
-      if (settled && (!s.inMesh || !s.applied.NearlyEquals(s.seen, kChangeTolerance))) surfacesChanged = true;
+      if (settled && (!s.inMesh || !s.applied.NearlyEquals(s.seen, kChangeTolerance))) {
+        if (s.inMesh) dirty.Add(s.applied);
+        dirty.Add(s.seen);
+        added.Add(s.seen);
+        s.applied = s.seen;
+        s.inMesh = true;
+        changed = true;
+      }
+      anyInMesh = anyInMesh || s.inMesh;
     }
-    if (!surfacesChanged) return;
-    if (surfaces.empty()) {
+    if (!changed) return;
+    if (!anyInMesh) {
+      // The level went away: drop the mesh; whatever registers next builds a new one.
       Drop();
-      surfacesChanged = false;
+      dirty = {};
+      needsBuild = !surfaces.empty();
       return;
     }
-    Build();
+    if (added.any && !grid.Covers(settings, added.min, added.max)) {
+      Build();
+      return;
+    }
+    vec3 areaMin;
+    vec3 areaMax;
+    grid.AffectedArea(settings, dirty.min, dirty.max, areaMin, areaMax);
+    // Obstacles lose their link to rebuilt tiles: lift them now; ApplyObstacleChanges carves
+    // them again in the same step.
+    const vec3 reach(settings.agentRadius, 0.0f, settings.agentRadius);
+    for (ObstacleEntry& o : obstacles) {
+      if (o.carved && Overlaps(o.carvedBox.Min() - reach, o.carvedBox.Max() + reach, areaMin, areaMax)) Uncarve(o);
+    }
+    Flush();
+    recast_bridge::RebuildTiles(settings, grid, grid.AffectedTiles(settings, dirty.min, dirty.max), MeshSurfaces());
+    ++meshVersion;
+    dirty = {};
   }
 
   void ApplyObstacleChanges() {
@@ -298,7 +353,7 @@ void NavSystem::Unregister(NavSurface& surface) {
   auto& list = impl_->surfaces;
   auto it = std::find_if(list.begin(), list.end(), [&surface](const auto& s) { return s.surface.get() == &surface; });
   if (it == list.end()) return;
-  if (it->inMesh && impl_->built) impl_->surfacesChanged = true;
+  if (it->inMesh && impl_->built) impl_->dirty.Add(it->applied);
   list.erase(it);
   if (list.empty() && !impl_->built) impl_->needsBuild = false;
 }

@@ -33,6 +33,11 @@ EM_JS(int, JsRasterizeTile, (int tx, int ty, const float* bounds, int size, cons
   return Module.threadlineNav.rasterizeTile(tx, ty, [b[0], b[1], b[2]], [b[3], b[4], b[5]], size,
                                             Array.from(HEAP32.subarray(ids >> 2, (ids >> 2) + count)));
 });
+EM_JS(void, JsReplaceTile, (int tx, int ty, const float* bounds, int size, const int* ids, int count), {
+  const b = HEAPF32.subarray(bounds >> 2, (bounds >> 2) + 6);
+  Module.threadlineNav.replaceTile(tx, ty, [b[0], b[1], b[2]], [b[3], b[4], b[5]], size,
+                                   Array.from(HEAP32.subarray(ids >> 2, (ids >> 2) + count)));
+});
 EM_JS(void, JsEndMeshes, (), { Module.threadlineNav.endMeshes(); });
 EM_JS(int, JsFinish, (), { return Module.threadlineNav.finish(); });
 
@@ -133,19 +138,43 @@ int Log2(int v) {
   return r;
 }
 
+// Hands `meshes` to the bridge and runs `tile` (first build or replacement) over `span`, row by
+// row, for each tile some mesh reaches.
+template <typename TileCall>
+void RasterizeTiles(const NavSettings& s, const NavGrid& grid, const TileSpan& span,
+                    const std::vector<SurfaceMesh>& meshes, TileCall tile) {
+  for (const SurfaceMesh& m : meshes) {
+    JsAddMesh(m.verts.data(), static_cast<int>(m.verts.size() / 3), m.tris.data(), static_cast<int>(m.tris.size() / 3));
+  }
+  std::vector<int> ids;
+  for (int ty = span.z0; ty <= span.z1; ++ty) {
+    for (int tx = span.x0; tx <= span.x1; ++tx) {
+      const TileVoxels voxels = TileVoxels::Of(s, grid, tx, ty);
+      ids.clear();
+      for (std::size_t m = 0; m < meshes.size(); ++m) {
+        if (voxels.Touches(meshes[m])) ids.push_back(static_cast<int>(m));
+      }
+      const float bounds[6] = {voxels.bmin.x, voxels.bmin.y, voxels.bmin.z,
+                               voxels.bmax.x, voxels.bmax.y, voxels.bmax.z};
+      tile(tx, ty, bounds, voxels.size, ids.data(), static_cast<int>(ids.size()));
+    }
+  }
+  JsEndMeshes();
+}
+
 }  // namespace
 
 bool Available() {
   return JsAvailable() != 0;
 }
 
-int Build(const NavSettings& s, const std::vector<NavBox>& surfaces) {
+int Build(const NavSettings& s, const std::vector<NavBox>& surfaces, NavGrid& grid) {
   if (!Available()) return 0;
   const std::vector<SurfaceMesh> meshes = TriangulateAll(surfaces);
   if (meshes.empty()) return 0;
   // The same grid, tile sizes and Recast steps as the native TiledNavMesh, so both builds walk on
   // the same polygons.
-  const NavGrid grid = NavGrid::Over(s, meshes);
+  grid = NavGrid::Over(s, meshes);
   const int maxTiles = NextPow2(grid.width * grid.depth * kLayersPerTile);
   const int tileBits = Log2(maxTiles);
   if (tileBits > kMaxTileBits) return 0;
@@ -170,22 +199,17 @@ int Build(const NavSettings& s, const std::vector<NavBox>& surfaces) {
                          grid.tileWorld,
                          0.0f};
   if (!JsBegin(cfg)) return 0;
-  for (const SurfaceMesh& m : meshes) {
-    JsAddMesh(m.verts.data(), static_cast<int>(m.verts.size() / 3), m.tris.data(), static_cast<int>(m.tris.size() / 3));
-  }
-  std::vector<int> ids;
-  for (int i = 0; i < grid.width * grid.depth; ++i) {
-    const TileVoxels voxels = TileVoxels::Of(s, grid, i % grid.width, i / grid.width);
-    ids.clear();
-    for (std::size_t m = 0; m < meshes.size(); ++m) {
-      if (voxels.Touches(meshes[m])) ids.push_back(static_cast<int>(m));
-    }
-    if (ids.empty()) continue;
-    const float bounds[6] = {voxels.bmin.x, voxels.bmin.y, voxels.bmin.z, voxels.bmax.x, voxels.bmax.y, voxels.bmax.z};
-    JsRasterizeTile(i % grid.width, i / grid.width, bounds, voxels.size, ids.data(), static_cast<int>(ids.size()));
-  }
-  JsEndMeshes();
+  TileSpan all;
+  all.x1 = grid.width - 1;
+  all.z1 = grid.depth - 1;
+  RasterizeTiles(s, grid, all, meshes, JsRasterizeTile);
   return JsFinish();
+}
+
+void RebuildTiles(const NavSettings& settings, const NavGrid& grid, const TileSpan& span,
+                  const std::vector<NavBox>& surfaces) {
+  if (!Available()) return;
+  RasterizeTiles(settings, grid, span, TriangulateAll(surfaces), JsReplaceTile);
 }
 
 void Clear() {

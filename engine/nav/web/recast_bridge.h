@@ -10,6 +10,7 @@
 #include "engine/core/math.h"
 #include "engine/nav/nav_box.h"
 #include "engine/nav/nav_carve.h"
+#include "engine/nav/nav_grid.h"
 #include "engine/nav/nav_path.h"
 #include "engine/nav/nav_settings.h"
 
@@ -18,9 +19,14 @@ namespace engine::recast_bridge {
 // False when the bridge failed to load (the log says why at the first build).
 bool Available();
 
-// Builds the navmesh over `surfaces` on the native grid and with the native Recast steps, keeping
-// each tile's layers for carving. Returns the tile count, 0 when nothing is walkable.
-int Build(const NavSettings& settings, const std::vector<NavBox>& surfaces);
+// Builds the navmesh over `surfaces` on the native grid (laid into `grid`) and with the native
+// Recast steps, keeping each tile's layers for carving. Returns the tile count, 0 when nothing is
+// walkable.
+int Build(const NavSettings& settings, const std::vector<NavBox>& surfaces, NavGrid& grid);
+// Rasterises the tiles of `span` again from `surfaces`, as the native TiledNavMesh::RebuildArea.
+// Obstacles over them must be lifted before and carved again after.
+void RebuildTiles(const NavSettings& settings, const NavGrid& grid, const TileSpan& span,
+                  const std::vector<NavBox>& surfaces);
 void Clear();
 
 // Obstacles as the native tile cache takes them (engine/nav/nav_carve.h), applied at Flush.
