@@ -76,6 +76,18 @@ NavGrid NavGrid::Over(const NavSettings& settings, const std::vector<SurfaceMesh
   return grid;
 }
 
+int NavGrid::DetourTiles() const {
+  int tiles = 1;
+  while (tiles < width * depth * kLayersPerTile) tiles <<= 1;
+  return tiles;
+}
+
+int NavGrid::TileBits() const {
+  int bits = 0;
+  while ((1 << (bits + 1)) <= DetourTiles()) ++bits;
+  return bits;
+}
+
 bool NavGrid::Covers(const NavSettings& settings, vec3 min, vec3 max) const {
   vec3 gridMax = origin + vec3(static_cast<float>(width) * tileWorld, 0.0f, static_cast<float>(depth) * tileWorld);
   return min.x >= origin.x && min.z >= origin.z && max.x <= gridMax.x && max.z <= gridMax.z &&

@@ -11,6 +11,11 @@
 
 namespace engine {
 
+// Room in the tile grid for stacked floors.
+constexpr int kLayersPerTile = 4;
+// Cells an outline may stray from the voxels.
+constexpr float kMaxSimplificationError = 1.3f;
+
 // A walkable surface as triangles in world space, wound so that Recast sees its top face up.
 struct SurfaceMesh {
   std::vector<float> verts;
@@ -41,6 +46,12 @@ struct NavGrid {
 
   // Lays the grid over `meshes` (at least one).
   static NavGrid Over(const NavSettings& settings, const std::vector<SurfaceMesh>& meshes);
+
+  // Detour tile slots for every layer of the grid (a power of two), and the bits of a polygon id
+  // they take; Detour has 22 bits for both, and ids of more than 14 tile bits do not fit.
+  int DetourTiles() const;
+  int TileBits() const;
+  bool Addressable() const { return TileBits() <= 14; }
 
   // Whether the grid (and its height range) holds the box [min, max].
   bool Covers(const NavSettings& settings, vec3 min, vec3 max) const;

@@ -21,9 +21,7 @@ namespace engine {
 
 namespace {
 
-constexpr int kLayersPerTile = 4;  // room in the tile grid for stacked floors
 constexpr int kMaxLayers = 32;
-constexpr int kMaxTileBits = 14;
 constexpr int kQueryNodes = 2048;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxQueryTiles = 256;
@@ -33,7 +31,6 @@ constexpr int kMaxBatchRequests = 64;
 constexpr int kMaxBatchTiles = 64;
 constexpr int kMaxBuildThreads = 8;
 static_assert(kMaxTouchedTiles == DT_MAX_TOUCHED_TILES);
-constexpr float kMaxSimplificationError = 1.3f;  // cells an outline may stray from the voxels
 
 // Layers are kept as they are: a few hundred kilobytes for a large level, and no codec to ship.
 class PassThroughCompressor final : public dtTileCacheCompressor {
@@ -74,18 +71,6 @@ struct CompactFree {
 struct LayerSetFree {
   void operator()(rcHeightfieldLayerSet* l) const { rcFreeHeightfieldLayerSet(l); }
 };
-
-int NextPow2(int v) {
-  int p = 1;
-  while (p < v) p <<= 1;
-  return p;
-}
-
-int Log2(int v) {
-  int r = 0;
-  while ((1 << (r + 1)) <= v) ++r;
-  return r;
-}
 
 float* Ptr(vec3& v) {
   return &v.x;
@@ -143,9 +128,9 @@ bool TiledNavMesh::Build(const NavSettings& settings, const std::vector<NavBox>&
   const float cs = settings_.cellSize;
   const float ch = settings_.cellHeight;
 
-  const int maxTiles = NextPow2(grid_.width * grid_.depth * kLayersPerTile);
-  const int tileBits = Log2(maxTiles);
-  if (tileBits > kMaxTileBits) {
+  const int maxTiles = grid_.DetourTiles();
+  const int tileBits = grid_.TileBits();
+  if (!grid_.Addressable()) {
     log_.Error("Navmesh: the level needs " + std::to_string(grid_.width * grid_.depth) +
                " tiles, more than Detour can address; raise NavSettings::tileSize");
     Clear();

@@ -50,7 +50,8 @@ class NavBridge {
 
   // Starts an empty tiled navmesh laid out as the native one (engine/nav/nav_grid.h). cfg: cs, ch,
   // tileSize, slope, walkableHeight, walkableClimb, walkableRadius (cells), borderSize, tile cache
-  // walkable height, radius and climb (world), simplification error, maxTiles, maxPolys, origin.
+  // walkable height, radius and climb (world), simplification error, maxTiles, maxPolys, origin,
+  // tileWorld, maxObstacles.
   begin(cfg) {
     this.clear();
     this.cfg = cfg;

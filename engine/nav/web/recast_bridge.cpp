@@ -22,6 +22,7 @@ EM_JS(int, JsBegin, (const float* cfg), {
     cs: c[0], ch: c[1], tileSize: c[2], slope: c[3], walkableHeight: c[4], walkableClimb: c[5], walkableRadius: c[6],
     borderSize: c[7], tcWalkableHeight: c[8], tcWalkableRadius: c[9], tcWalkableClimb: c[10],
     maxSimplificationError: c[11], maxTiles: c[12], maxPolys: c[13], origin: [c[14], c[15], c[16]], tileWorld: c[17],
+    maxObstacles: c[18],
   }) ? 1 : 0;
 });
 EM_JS(void, JsAddMesh, (const float* verts, int vertCount, const int* tris, int triCount), {
@@ -122,22 +123,6 @@ EM_JS(int, JsClosestOnPoly, (unsigned ref, float x, float y, float z, float* out
 constexpr int kMaxCorners = 256;
 constexpr int kMaxPathPolys = 512;
 
-constexpr int kLayersPerTile = 4;  // room in the tile grid for stacked floors
-constexpr int kMaxTileBits = 14;
-constexpr float kMaxSimplificationError = 1.3f;
-
-int NextPow2(int v) {
-  int p = 1;
-  while (p < v) p <<= 1;
-  return p;
-}
-
-int Log2(int v) {
-  int r = 0;
-  while ((1 << (r + 1)) <= v) ++r;
-  return r;
-}
-
 // Hands `meshes` to the bridge and runs `tile` (first build or replacement) over `span`, row by
 // row, for each tile some mesh reaches.
 template <typename TileCall>
@@ -175,9 +160,7 @@ int Build(const NavSettings& s, const std::vector<NavBox>& surfaces, NavGrid& gr
   // The same grid, tile sizes and Recast steps as the native TiledNavMesh, so both builds walk on
   // the same polygons.
   grid = NavGrid::Over(s, meshes);
-  const int maxTiles = NextPow2(grid.width * grid.depth * kLayersPerTile);
-  const int tileBits = Log2(maxTiles);
-  if (tileBits > kMaxTileBits) return 0;
+  if (!grid.Addressable()) return 0;
   const TileVoxels first = TileVoxels::Of(s, grid, 0, 0);
   const float cfg[19] = {s.cellSize,
                          s.cellHeight,
@@ -191,13 +174,13 @@ int Build(const NavSettings& s, const std::vector<NavBox>& surfaces, NavGrid& gr
                          s.agentRadius,
                          s.maxClimb,
                          kMaxSimplificationError,
-                         static_cast<float>(maxTiles),
-                         static_cast<float>(1 << (22 - tileBits)),
+                         static_cast<float>(grid.DetourTiles()),
+                         static_cast<float>(1 << (22 - grid.TileBits())),
                          grid.origin.x,
                          grid.origin.y,
                          grid.origin.z,
                          grid.tileWorld,
-                         0.0f};
+                         static_cast<float>(s.maxObstacles)};
   if (!JsBegin(cfg)) return 0;
   TileSpan all;
   all.x1 = grid.width - 1;
