@@ -19,6 +19,9 @@
 #include "game/core/m_main.h"
 #include "game/core/process.h"
 #include "game/core/save_records.h"
+#include "game/money/ai_thief.h"
+#include "game/money/money_add_one.h"
+#include "game/money/money_trigger.h"
 #include "game/money/start_coin.h"
 #include "game/money/thief_check.h"
 #include "game/npc/ai_all_pos.h"
@@ -339,6 +342,71 @@ TEST_F(ShopTest, PayingTheLastPadReplaysAnEmptyShopAsTheNextLevel) {
   auto* money = level->GetComponentInChildren<game::StartCoin>();
   ASSERT_NE(money, nullptr);
   EXPECT_TRUE(money->gameObject().activeInHierarchy());
+}
+
+// Thieves in the shop, forced with the developer key once the first desk's pile holds money.
+class ShopThiefTest : public ShopTest {
+ protected:
+  static constexpr int kSaved = 25;
+
+  ShopThiefTest() {
+    RestoreRecord([](game::NormalData& r) {
+      r.cashierDesk[0] = 0;
+      r.thiefNum = 1;
+      r.deskCoin[0] = kSaved;
+    });
+    Seconds(1.0f);
+  }
+  game::AIThief* ForceThief() {
+    world->input().QueueKeyDown(game::ThiefCheck::kForceKey);
+    Frame();
+    world->input().QueueKeyUp(game::ThiefCheck::kForceKey);
+    Frame();
+    return InLevel<game::AIThief>();
+  }
+  game::MoneyTrigger& Pile() const { return *InLevel<game::MoneyTrigger>(); }
+  int Coins() const { return game::M_Coin::Coin(*world); }
+};
+
+TEST_F(ShopThiefTest, ACaughtThiefsLootEndsUpInTheWallet) {
+  ASSERT_EQ(Pile().onTable, kSaved);
+  // On the thief's way between its door and the pile.
+  ASSERT_TRUE(WalkTo((shop::kThiefIn + shop::kThiefTake) * 0.5f, 0.5f));
+  Seconds(1.0f);  // the start money on the way lands
+  const int before = Coins();
+  game::AIThief* thief = ForceThief();
+  ASSERT_NE(thief, nullptr);
+  const engine::Ref<game::AIThief> seen(*thief);
+  ASSERT_TRUE(FramesUntil([&] { return seen && seen->takeOver; }, 60 * 30));
+  EXPECT_EQ(Pile().onTable, kSaved - 10);
+  ASSERT_TRUE(FramesUntil([&] { return seen && seen->caught(); }, 60 * 15));
+  ASSERT_TRUE(FramesUntil([&] { return !seen; }, 60 * 5));
+
+  const std::vector<game::MoneyAddOne*> dropped = Level().GetComponentsInChildren<game::MoneyAddOne>();
+  std::vector<engine::Ref<game::MoneyAddOne>> loot(dropped.begin(), dropped.end());
+  for (engine::Ref<game::MoneyAddOne>& money : loot) {
+    // One walked over on the way to another is gone already.
+    if (money && !money->isGet) {
+      ASSERT_TRUE(WalkTo(money->transform().position(), 0.3f));
+    }
+  }
+  Seconds(1.0f);
+  EXPECT_EQ(Coins(), before + 10);
+  EXPECT_TRUE(Level().GetComponentsInChildren<game::MoneyAddOne>().empty());
+}
+
+TEST_F(ShopThiefTest, AnEscapedThiefsLootIsStillGoneAfterARestart) {
+  ASSERT_TRUE(WalkTo(vec3(40.0f, 0.0f, -5.0f), 0.5f));  // far from the thief's way
+  game::AIThief* thief = ForceThief();
+  ASSERT_NE(thief, nullptr);
+  const engine::Ref<game::AIThief> seen(*thief);
+  ASSERT_TRUE(FramesUntil([&] { return !seen; }, 60 * 60));
+  EXPECT_EQ(Pile().onTable, kSaved - 10);
+
+  Restart();
+  Seconds(1.0f);
+  EXPECT_EQ(Pile().onTable, kSaved - 10);
+  EXPECT_EQ(game::Process::normalData->deskCoin[0], kSaved - 10);
 }
 
 }  // namespace
