@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "game/money/thief_check.h"
 #include "game/npc/ai_all_pos.h"
 #include "game/npc/ai_cashier.h"
+#include "game/npc/ai_cus.h"
 #include "game/npc/ai_get_item.h"
 #include "game/npc/ai_put_item.h"
 #include "game/npc/ai_worker.h"
@@ -33,6 +35,7 @@
 #include "game/npc/cashier_desk.h"
 #include "game/production/item_type.h"
 #include "game/production/maker_desk.h"
+#include "game/production/player_hand.h"
 #include "game/production/put_down.h"
 #include "game/production/spawn_ori.h"
 #include "game/unlock/all_trigger.h"
@@ -308,6 +311,83 @@ TEST_F(ShopTest, TheStartMoneyBuysTheFirstThreePadsByWalking) {
   Seconds(1.0f);
   const vec3 sheep = Built(TriggerType::spawner, 0)->GetComponentInChildren<game::AIGetItem>()->GetPos();
   EXPECT_TRUE(WalkTo(sheep, 0.5f));
+}
+
+// A fresh shop played on from its first three pads: wool from the sheep to the shelf until the
+// customers who came have what they want, then the desk's mat until they have paid, then the pile.
+TEST_F(ShopTest, TheFirstCustomersAreServedAndTheirMoneyCollectedByPlaying) {
+  game::M_Coin::GetCoin(*world, shop::kStartCoins);  // as the start money gives
+  for (const auto& [type, k] : {std::pair{TriggerType::cashierDesk, 0}, std::pair{TriggerType::itemDesk, 0},
+                                std::pair{TriggerType::spawner, 0}}) {
+    game::Trigger& pad = Pad(type, k);
+    ASSERT_TRUE(FramesUntil([&] { return pad.gameObject().activeInHierarchy(); }, 60 * 10));
+    // From the south, round the counter and the shelf once they stand.
+    ASSERT_TRUE(WalkTo(pad.transform().position() + vec3(-5.0f, 0.0f, -3.5f), 1.0f, 60 * 10));
+    ASSERT_TRUE(WalkTo(pad.transform().position() + vec3(0.0f, 0.0f, -1.2f), 0.5f, 60 * 10));
+    ASSERT_TRUE(FramesUntil([&] { return pad.unlock; }, 60 * 10));
+    Seconds(1.0f);
+  }
+  const vec3 sheep = Built(TriggerType::spawner, 0)->GetComponentInChildren<game::AIGetItem>()->GetPos();
+  const vec3 shelfStand = game::AIAllPos::aipos->itemDeskPos[0];
+  auto shopping = [&] {
+    for (auto* customer : Level().GetComponentsInChildren<game::AICus>()) {
+      if (!customer->shelvesToVisit().empty()) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(FramesUntil(shopping, 60 * 10)) << "no customer came";
+  for (int round = 0; round < 6 && shopping(); ++round) {
+    ASSERT_TRUE(WalkTo(sheep, 0.5f));
+    ASSERT_TRUE(FramesUntil([&] { return Hand().handItemNum() == 4; }, 60 * 20));
+    ASSERT_TRUE(WalkTo(shelfStand + vec3(-4.0f, 0.0f, 4.0f), 0.5f));  // round the shelf to its front
+    ASSERT_TRUE(WalkTo(shelfStand, 0.5f));
+    ASSERT_TRUE(FramesUntil([&] { return Hand().handItemNum() == 0; }, 60 * 5));
+    Seconds(3.0f);  // the customers take what they want
+    ASSERT_TRUE(WalkTo(shelfStand + vec3(-4.0f, 0.0f, 4.0f), 0.5f));
+  }
+  ASSERT_FALSE(shopping()) << "still wanting after six rounds";
+
+  auto* pile = Built(TriggerType::cashierDesk, 0)->GetComponentInChildren<game::MoneyTrigger>();
+  ASSERT_NE(pile, nullptr);
+  const vec3 mat = shop::kCashierDeskPads[0] + game::desk_layout::kMatAt;
+  ASSERT_TRUE(WalkTo(mat + vec3(-4.0f, 0.0f, 0.0f), 0.5f));
+  ASSERT_TRUE(WalkTo(mat, 0.5f));
+  ASSERT_TRUE(FramesUntil([&] { return pile->onTable > 0; }, 60 * 30));
+  Seconds(8.0f);  // the others in the queue pay too
+  const int earned = pile->onTable;
+  EXPECT_GT(earned, 0);
+  EXPECT_EQ(game::Process::normalData->deskCoin[0], earned);
+
+  const int before = game::M_Coin::Coin(*world);
+  ASSERT_TRUE(WalkTo(pile->transform().position(), 0.5f));
+  ASSERT_TRUE(FramesUntil([&] { return pile->onTable == 0; }, 60 * 10));
+  EXPECT_EQ(game::M_Coin::Coin(*world), before + earned);
+}
+
+// The first desk grows in round the player standing on its pad, off its middle by `offset`: the
+// player ends outside the counter's solid, on the side it stood nearer to.
+TEST_F(ShopTest, AStationGrowingInRoundThePlayerMovesItOutThroughTheNearerSide) {
+  const struct {
+    vec3 offset;
+    vec3 side;  // which way out, in world axes
+  } cases[] = {{{0.3f, 0.0f, 0.3f}, {0.0f, 0.0f, 1.0f}},
+               {{-0.2f, 0.0f, -0.35f}, {0.0f, 0.0f, -1.0f}},
+               {{1.2f, 0.0f, 0.1f}, {1.0f, 0.0f, 0.0f}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.offset.x) + ", " + std::to_string(c.offset.z));
+    RestoreRecord([](game::NormalData&) {});
+    game::M_Coin::GetCoin(*world, 10);
+    game::Trigger& pad = Pad(TriggerType::cashierDesk, 0);
+    const vec3 centre = pad.transform().position();
+    PlayerRoot().transform().SetPosition(vec3(centre.x, 0.0f, centre.z) + c.offset);
+    ASSERT_TRUE(FramesUntil([&] { return pad.unlock; }, 60 * 5));
+    Seconds(1.0f);
+    const vec3 away = PlayerRoot().transform().position() - centre;
+    // The counter is 3.2 x 1.3; its solid 0.15 smaller each side, the body 0.45 round.
+    EXPECT_TRUE(std::abs(away.x) >= 1.45f + 0.45f - 0.01f || std::abs(away.z) >= 0.5f + 0.45f - 0.01f)
+        << "inside at " << away.x << ", " << away.z;
+    EXPECT_GT(glm::dot(away, c.side), 0.9f);
+  }
 }
 
 TEST_F(ShopTest, PayingTheLastPadReplaysAnEmptyShopAsTheNextLevel) {
