@@ -62,7 +62,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--window") {
       if (!value(v)) return result;
       if (!ParseWindowSize(v, o.windowWidth, o.windowHeight)) {
-        result.error = "--window needs a size in pixels such as 960x540, not '" + v + "'";
+        result.error = "--window needs a size in pixels such as 960x540, not '" + Printable(v) + "'";
         return result;
       }
     } else if (a == "--frames") {
@@ -77,8 +77,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v)) return result;
       double s = 0;
       if (!ParseSeconds(v, s)) {
-        result.error = "--seconds needs a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxSeconds)) +
-                       ", not '" + Printable(v) + "'";
+        result.error = "--seconds needs a number of seconds from 0 to " +
+                       std::to_string(static_cast<long>(kMaxSeconds)) + ", not '" + Printable(v) + "'";
         return result;
       }
       o.seconds = s;
