@@ -5,7 +5,7 @@
 // Boxes:     500 and 2000 boxes beside an empty frame measured in the same process.
 // ShopWalk:  a stand-in for the finished shop (several hundred parts, 49 price labels, a HUD),
 //            seen through the level's camera along a walk through the whole shop.
-// Level1Walk: the real game's test level, walked with the joystick.
+// Level1Walk: the production test level, walked with the joystick.
 // FinishedShopWalk: the real finished shop (bench/shop/finished_shop.h), walked the same way.
 //
 // frame_ms: a whole frame: the world's step with the renderer's LateFrame, showing the frame and
@@ -237,7 +237,8 @@ void RunLevel1Walk(benchmark::State& state) {
     return;
   }
   std::filesystem::path data = std::filesystem::temp_directory_path() / ("bench_render_" + std::to_string(::getpid()));
-  if (!game::StartGame(bench.world(), game::GameSetup{data.string()})) {
+  if (!game::StartGame(bench.world(),
+                       game::GameSetup{.dataDir = data.string(), .levelTemplate = "ProductionTestLevel"})) {
     state.SkipWithError("the game did not start");
     return;
   }
