@@ -13,19 +13,23 @@
 // x_60fps:  frame_ms over a 60 Hz frame (16.7 ms); below 1 keeps 60 frames per second.
 // work_ms:  CPU time of all the process's threads over the frame (llvmpipe's included); steadier
 //           than frame_ms on a busy machine.
-// draws:    GL draw calls of the last frame; instances: meshes drawn after culling; ui_tris: UI
+// draws:    GL draw calls of the last frame (draws_max: of the walk's busiest frame); instances: meshes
+//           drawn after culling; ui_tris: UI
 //           triangles.
+// walked_m: how far the player walked in one round of the walk (world units).
 // The walks run three times; compare medians.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "bench/render/shop_scene.h"
@@ -209,25 +213,50 @@ BENCHMARK(RunShopWalk)->Iterations(kWalkFrames)->Repetitions(3)->Unit(benchmark:
 // The joystick is held this far from where the thumb went down (screen pixels): a full-speed walk.
 constexpr float kThumb = 22.0f;
 
-// Up, right, down and left for a quarter of the frames each, with the joystick: a square walk.
-void WalkSquare(benchmark::State& state, WindowBench& bench) {
-  const vec2 directions[] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+// One straight stretch of a walk: the joystick held in `direction` (screen axes) for `frames`.
+struct Leg {
+  vec2 direction;
+  int frames;
+};
+
+// Up, right, down and left for a quarter of kWalkFrames each: a square walk.
+constexpr Leg kSquareWalk[] = {
+    {{0, 1}, kWalkFrames / 4}, {{1, 0}, kWalkFrames / 4}, {{0, -1}, kWalkFrames / 4}, {{-1, 0}, kWalkFrames / 4}};
+
+// Walks the legs in turn with the joystick, one frame an iteration, round again when done.
+// Reports the frame times and the largest draw count of any frame of the walk.
+void Walk(benchmark::State& state, WindowBench& bench, std::span<const Leg> legs) {
+  int total = 0;
+  for (const Leg& leg : legs) total += leg.frames;
   const vec2 anchor{bench.screen().x * 0.5f, bench.screen().y * 0.2f};
   engine::Input& input = bench.world().input();
   input.QueueMouseDown(0, anchor);
+  // How far the player got, so a walk stuck against a wall shows.
+  engine::Ref<engine::GameObject> player = bench.world().Find("Player");
+  vec3 last = player ? player->transform().position() : vec3(0.0f);
+  double walked = 0.0;
   FrameTimes sum;
   int frame = 0;
+  int mostDraws = 0;
   for (auto _ : state) {
-    vec2 thumb = anchor + directions[frame * 4 / kWalkFrames % 4] * kThumb;
-    input.QueueMouseMove(thumb);
-    ++frame;
+    int at = frame++ % total;
+    std::size_t leg = 0;
+    while (at >= legs[leg].frames) at -= legs[leg++].frames;
+    input.QueueMouseMove(anchor + legs[leg].direction * kThumb);
     FrameTimes t = bench.Frame();
     sum.cpuMs += t.cpuMs;
     sum.totalMs += t.totalMs;
     sum.workMs += t.workMs;
+    mostDraws = std::max(mostDraws, static_cast<int>(bench.stats().drawCalls));
+    if (player) {
+      walked += glm::length(player->transform().position() - last);
+      last = player->transform().position();
+    }
   }
   input.QueueMouseUp(0, anchor);
   Report(state, bench, sum);
+  state.counters["draws_max"] = mostDraws;
+  state.counters["walked_m"] = walked / static_cast<double>(state.iterations()) * total;
 }
 
 void RunLevel1Walk(benchmark::State& state) {
@@ -244,11 +273,16 @@ void RunLevel1Walk(benchmark::State& state) {
   }
   bench.Average(kWarmFrames);
   // Up the wool line, across to the desks, down and back.
-  WalkSquare(state, bench);
+  Walk(state, bench, kSquareWalk);
   std::filesystem::remove_all(data);
 }
 
 BENCHMARK(RunLevel1Walk)->Iterations(kWalkFrames)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// From the player's start by the first desk: up through the shelves, the workshop and the farm, the
+// length of the hall to the east, back down and home along the shelves (16 world units a second).
+constexpr Leg kShopWalk[] = {{{0, 1}, 150}, {{1, 0}, 360}, {{0, -1}, 150}, {{-1, 0}, 360}};
+constexpr int kShopWalkFrames = 1020;
 
 // The real finished shop (every pad but the next-level one paid, its customers and staff at work),
 // walked with the joystick from the player's start through the stations.
@@ -267,14 +301,14 @@ void RunFinishedShopWalk(benchmark::State& state) {
     return;
   }
   bench.Average(kWarmFrames);
-  WalkSquare(state, bench);
+  Walk(state, bench, kShopWalk);
   const bench::ShopCensus census = bench::CountShop();
   state.counters["customers"] = census.customers;
   state.counters["staff"] = census.staff;
   std::filesystem::remove_all(data);
 }
 
-BENCHMARK(RunFinishedShopWalk)->Iterations(kWalkFrames)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(RunFinishedShopWalk)->Iterations(kShopWalkFrames)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

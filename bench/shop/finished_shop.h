@@ -11,7 +11,7 @@ namespace bench {
 
 // The level the finished-shop benchmarks load, with a record that has paid every pad but the
 // next-level one: every station, 6 customers and 4 staff.
-inline constexpr std::string_view kShopLevel = "UnlockLevel1";
+inline constexpr std::string_view kShopLevel = "Level1";
 inline constexpr int kShopCustomers = 6;
 inline constexpr int kShopStaff = 4;
 
