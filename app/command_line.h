@@ -22,7 +22,7 @@ struct Options {
   int windowWidth = 0;
   int windowHeight = 0;
   std::string level;  // a level template to load in place of the stored level number
-  // Headless: a line of object, pool and memory counts every this many seconds of play (JSON lines).
+  // A line of object, pool and memory counts every this many seconds of play (JSON lines).
   double statsEvery = 0.0;
   std::string statsFile;  // where those lines go; empty: standard error
   bool help = false;

@@ -1,11 +1,7 @@
 #include "app/headless_runner.h"
 
-#include <fstream>
-#include <iostream>
-
 #include "app/script_player.h"
 #include "app/session.h"
-#include "app/stats_reporter.h"
 #include "engine/core/world.h"
 
 namespace app {
@@ -19,22 +15,12 @@ int RunHeadless(const Options& options, const std::vector<ScriptCommand>& script
   if (!session.Start()) return 1;
   engine::World& world = session.world();
 
-  long limit = options.frames    ? *options.frames
+  long limit = options.frames ? *options.frames
                : options.seconds ? FramesFor(*options.seconds)
-               : script.empty()  ? kDefaultFrames
-                                 : -1;
-  std::ofstream statsFile;
-  if (!options.statsFile.empty()) {
-    statsFile.open(options.statsFile);
-    if (!statsFile) {
-      std::cerr << "threadline: cannot write the stats to '" << options.statsFile << "'\n";
-      return 1;
-    }
-  }
-  StatsReporter stats(options.statsEvery, options.statsFile.empty() ? std::cerr : statsFile);
-  ScriptPlayer player(session, limit, [&world, &stats] {
+               : script.empty() ? kDefaultFrames
+                                : -1;
+  ScriptPlayer player(session, limit, [&world] {
     world.Step(kScriptedFrameSeconds);
-    stats.After(world);
     return true;
   });
   if (!player.Play(script)) return 1;

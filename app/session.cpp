@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/stats_reporter.h"
 #include "app/stop_signal.h"
 #include "engine/core/scene_dump.h"
 #include "engine/core/world.h"
@@ -24,6 +25,10 @@ bool Session::Start() {
   if (world_->log().Contains("No data folder")) return false;
   if (!root && !options_.level.empty()) {
     std::cerr << "threadline: there is no level template '" << options_.level << "'\n";
+    return false;
+  }
+  if (options_.statsEvery > 0.0 && !world_->AddSystem<StatsReporter>(options_.statsEvery, options_.statsFile).ok()) {
+    std::cerr << "threadline: cannot write the stats to '" << options_.statsFile << "'\n";
     return false;
   }
   return true;

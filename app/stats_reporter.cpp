@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
+#include <iostream>
 
 #include "engine/core/world.h"
 #include "game/core/m_main.h"
@@ -45,7 +45,12 @@ StatsSample StatsReporter::Sample(engine::World& world) const {
   return s;
 }
 
-void StatsReporter::After(engine::World& world) {
+StatsReporter::StatsReporter(double everySeconds, const std::string& file)
+    : every_(everySeconds), out_(file.empty() ? std::cerr : file_) {
+  if (!file.empty()) file_.open(file);
+}
+
+void StatsReporter::EndOfFrame(engine::World& world) {
   if (every_ <= 0.0) return;
   const double now = world.time().unscaledTime;
   const game::M_Level* loader = game::M_Main::level.get();

@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "engine/core/object.h"
+#include "engine/core/world_system.h"
 #include "game/core/m_level.h"
 
 namespace engine {
@@ -38,20 +40,25 @@ std::string StatsLine(std::string_view event, const StatsSample& sample);
 long ResidentKilobytes();
 
 // Writes a "tick" line every `everySeconds` of play and a "settled" line kSettleSeconds after each
-// level load, so the states right after each replay can be compared. Call After() once after every
-// frame.
-class StatsReporter {
+// level load, so the states right after each replay can be compared. A system of the world, so
+// every loop that steps it (script, autoplayer, window) reports alike; the counts are taken as
+// each frame ends, before its destroys.
+class StatsReporter final : public engine::WorldSystem {
  public:
   // By then the level that was replaced is gone.
   static constexpr double kSettleSeconds = game::M_Level::kOldLevelLifetime + 2.0;
 
-  StatsReporter(double everySeconds, std::ostream& out) : every_(everySeconds), out_(out) {}
+  // Lines go to `file`, or to standard error when it is empty.
+  StatsReporter(double everySeconds, const std::string& file);
+  // False when the file could not be opened.
+  bool ok() const { return out_.good(); }
 
-  void After(engine::World& world);
+  void EndOfFrame(engine::World& world) override;
   StatsSample Sample(engine::World& world) const;
 
  private:
   double every_;
+  std::ofstream file_;
   std::ostream& out_;
   double nextTick_ = 0.0;
   int loads_ = 0;

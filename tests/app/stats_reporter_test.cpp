@@ -1,11 +1,11 @@
-// The counts a long headless run prints (--stats-every): a tick on the period, a settled line after
-// every level load, and figures that are the world's own.
+// The counts a long run prints (--stats-every): a tick on the period, a settled line after every
+// level load, and figures that are the world's own, whichever loop steps the world.
 #include "app/stats_reporter.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,9 +17,9 @@
 
 namespace {
 
-std::vector<nlohmann::json> Lines(const std::string& text) {
+std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
   std::vector<nlohmann::json> lines;
-  std::istringstream in(text);
+  std::ifstream in(file);
   for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
   return lines;
 }
@@ -32,38 +32,47 @@ std::vector<nlohmann::json> Events(const std::vector<nlohmann::json>& lines, con
   return out;
 }
 
+// Runs after the reporter in every frame and keeps the world's counts as the reporter saw them.
+struct CountProbe final : engine::WorldSystem {
+  app::StatsSample seen;
+  void EndOfFrame(engine::World& world) override {
+    seen.frame = world.time().frameCount;
+    seen.objects = world.objectCount();
+    seen.tweens = world.tweens().activeCount();
+    seen.tweenCapacity = world.tweens().capacity();
+    seen.sequences = world.sequences().running();
+    seen.delayedCalls = world.scheduler().pending();
+  }
+};
+
 TEST(StatsReporter, TicksOnThePeriodAndSettlesAfterEachLevelLoad) {
   testing_support::TempDir data;
   app::Options options;
   options.headless = true;
   options.dataDir = data.path().string();
-  app::Session session(options);
-  ASSERT_TRUE(session.Start());
-  engine::World& world = session.world();
-  std::ostringstream out;
-  app::StatsReporter stats(5.0, out);
+  options.statsEvery = 5.0;
+  options.statsFile = (data.path() / "stats.jsonl").string();
   app::StatsSample atLastLine;  // the world as it was when the latest line was written
-  auto play = [&](double seconds) {
-    for (long f = app::FramesFor(seconds); f > 0; --f) {
-      world.Step(app::kScriptedFrameSeconds);
-      const auto written = out.tellp();
-      stats.After(world);
-      if (out.tellp() != written) {
-        atLastLine.frame = world.time().frameCount;
-        atLastLine.objects = world.objectCount();
-        atLastLine.tweens = world.tweens().activeCount();
-        atLastLine.tweenCapacity = world.tweens().capacity();
-        atLastLine.sequences = world.sequences().running();
-        atLastLine.delayedCalls = world.scheduler().pending();
+  {
+    app::Session session(options);
+    ASSERT_TRUE(session.Start());
+    engine::World& world = session.world();
+    auto& probe = world.AddSystem<CountProbe>();
+    std::uintmax_t written = 0;
+    auto play = [&](double seconds) {
+      for (long f = app::FramesFor(seconds); f > 0; --f) {
+        world.Step(app::kScriptedFrameSeconds);
+        const std::uintmax_t size = std::filesystem::file_size(options.statsFile);
+        if (size != written) atLastLine = probe.seen;
+        written = size;
       }
-    }
-  };
+    };
+    play(24.0);
+    game::M_Level::NextLevel(world);  // the level replay: a new level object
+    play(app::StatsReporter::kSettleSeconds + 1.0);
+  }
+  const std::vector<nlohmann::json> lines = Lines(options.statsFile);
 
-  play(24.0);
-  game::M_Level::NextLevel(world);  // the level replay: a new level object
-  play(app::StatsReporter::kSettleSeconds + 1.0);
-
-  const std::vector<nlohmann::json> lines = Lines(out.str());
   const std::vector<nlohmann::json> ticks = Events(lines, "tick");
   ASSERT_EQ(ticks.size(), 8u);  // 0, 5, ... 35 seconds
   for (std::size_t i = 0; i < ticks.size(); ++i) {
@@ -86,15 +95,15 @@ TEST(StatsReporter, TicksOnThePeriodAndSettlesAfterEachLevelLoad) {
   EXPECT_GT(last["rss_kb"].get<long>(), 0);
 }
 
-TEST(StatsReporter, WritesNothingWithoutAPeriod) {
-  engine::World world;
-  std::ostringstream out;
-  app::StatsReporter stats(0.0, out);
-  for (int f = 0; f < 600; ++f) {
-    world.Step(app::kScriptedFrameSeconds);
-    stats.After(world);
-  }
-  EXPECT_EQ(out.str(), "");
+TEST(StatsReporter, AStatsFileThatCannotBeWrittenStopsTheStart) {
+  testing_support::TempDir data;
+  app::Options options;
+  options.headless = true;
+  options.dataDir = data.path().string();
+  options.statsEvery = 5.0;
+  options.statsFile = (data.path() / "no such folder" / "stats.jsonl").string();
+  app::Session session(options);
+  EXPECT_FALSE(session.Start());
 }
 
 }  // namespace
