@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,11 @@ struct Options {
   int windowWidth = 0;
   int windowHeight = 0;
   std::string level;  // a level template to load in place of the stored level number
+  // The autoplayer plays in place of a thumb (see app/autoplay/).
+  bool autoplay = false;
+  std::string reportFile;               // the pacing report (JSON); its picture beside it as .svg
+  std::optional<std::uint64_t> seed;    // the autoplayer's choices and the game's random numbers
+  std::optional<double> autoplayLimit;  // game seconds; the autoplayer's own default otherwise
   bool help = false;
 };
 
