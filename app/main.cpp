@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
   std::optional<app::autoplay::ScratchDataDir> scratch;
   if (options.autoplay && options.dataDir.empty()) {
     scratch.emplace();
+    if (scratch->path().empty()) {
+      std::cerr << "threadline: cannot make a data folder for the autoplayed run; give one with --data-dir\n";
+      return 1;
+    }
     options.dataDir = scratch->path().string();
   }
 

@@ -18,6 +18,7 @@ build/release/bench/bench_game
 build/release/bench/bench_physics
 build/release/bench/bench_nav
 build/release/bench/bench_unlock
+build/release/bench/bench_level --benchmark_counters_tabular=true
 # The renderer needs a display: Xvfb gives it the software renderer, held to two rendering
 # threads as a two-core phone would run it.
 LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1080x1920x24" build/release/bench/bench_render --benchmark_counters_tabular=true

@@ -1,10 +1,9 @@
 #include "app/autoplay/autoplay_run.h"
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <fstream>
 #include <iostream>
-#include <random>
 
 #include "app/autoplay/autoplayer.h"
 #include "app/autoplay/pacing_recorder.h"
@@ -98,15 +97,13 @@ bool WriteReport(const PacingReport& report, const std::string& file) {
 }
 
 ScratchDataDir::ScratchDataDir() {
-  std::random_device entropy;
-  path_ = std::filesystem::temp_directory_path() /
-          ("threadline-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(entropy()));
-  std::filesystem::create_directories(path_);
+  std::string pattern = (std::filesystem::temp_directory_path() / "threadline-autoplay-XXXXXX").string();
+  if (::mkdtemp(pattern.data())) path_ = pattern;
 }
 
 ScratchDataDir::~ScratchDataDir() {
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace app::autoplay

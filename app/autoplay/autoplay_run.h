@@ -29,7 +29,8 @@ bool WriteReport(const PacingReport& report, const std::string& file);
 std::string PictureFileFor(const std::string& reportFile);
 
 // A data folder of its own for an autoplayed run given none, so it starts from a fresh record and
-// never plays on (or replays away) the player's own progress; removed afterwards.
+// never plays on (or replays away) the player's own progress; removed afterwards. path() is
+// empty when no folder could be made.
 class ScratchDataDir {
  public:
   ScratchDataDir();
