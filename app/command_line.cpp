@@ -63,7 +63,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--window") {
       if (!value(v)) return result;
       if (!ParseWindowSize(v, o.windowWidth, o.windowHeight)) {
-        result.error = "--window needs a size in pixels such as 960x540, not '" + v + "'";
+        result.error = "--window needs a size in pixels such as 960x540, not '" + Printable(v) + "'";
         return result;
       }
     } else if (a == "--autoplay") {

@@ -39,7 +39,8 @@ void BM_Level1Walking(benchmark::State& state) {
   {
     engine::World world;
     world.log().SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);
-    if (data.path().empty() || !game::StartGame(world, game::GameSetup{data.path()})) {
+    if (data.path().empty() ||
+        !game::StartGame(world, game::GameSetup{.dataDir = data.path(), .levelTemplate = "ProductionTestLevel"})) {
       state.SkipWithError("the game did not start");
       return;
     }

@@ -5,7 +5,7 @@
 // Boxes:     500 and 2000 boxes beside an empty frame measured in the same process.
 // ShopWalk:  a stand-in for the finished shop (several hundred parts, 49 price labels, a HUD),
 //            seen through the level's camera along a walk through the whole shop.
-// Level1Walk: the real game's test level, walked with the joystick.
+// Level1Walk: the production test level, walked with the joystick.
 //
 // frame_ms: a whole frame: the world's step with the renderer's LateFrame, showing the frame and
 //           waiting for the GPU (llvmpipe's threads) to finish.
@@ -154,7 +154,8 @@ void RunBoxes(benchmark::State& state) {
     box->transform().SetPosition({x * spacing, 0.3f, z * spacing});
     box->transform().SetEulerAngles({0.0f, static_cast<float>(i * 37 % 90), 0.0f});
     float hue = static_cast<float>(i % 7) / 7.0f;
-    auto* r = box->AddComponent<engine::MeshRenderer>(engine::MeshKind::Box, vec4(0.4f + 0.6f * hue, 0.3f, 1.0f - hue, 1.0f));
+    auto* r =
+        box->AddComponent<engine::MeshRenderer>(engine::MeshKind::Box, vec4(0.4f + 0.6f * hue, 0.3f, 1.0f - hue, 1.0f));
     r->size = vec3(spacing * 0.6f);
   }
 
@@ -213,7 +214,8 @@ void RunLevel1Walk(benchmark::State& state) {
     return;
   }
   std::filesystem::path data = std::filesystem::temp_directory_path() / ("bench_render_" + std::to_string(::getpid()));
-  if (!game::StartGame(bench.world(), game::GameSetup{data.string()})) {
+  if (!game::StartGame(bench.world(),
+                       game::GameSetup{.dataDir = data.string(), .levelTemplate = "ProductionTestLevel"})) {
     state.SkipWithError("the game did not start");
     return;
   }

@@ -6,8 +6,6 @@
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_agent.h"
-#include "engine/nav/nav_obstacle.h"
-#include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/content/money_templates.h"
 #include "game/content/template_parts.h"
@@ -48,12 +46,7 @@ void BuildCounter(World& world, Transform& desk) {
   AddPart(world, model->transform(), "Screen", MeshKind::Box, vec3(-1.0f, 1.62f, -0.2f), vec3(0.5f, 0.22f, 0.05f),
           kScreen);
   // The player walks round it and so do the customers.
-  auto* solid = model->AddComponent<engine::BoxCollider>();
-  solid->size = kCounterSize;
-  solid->center = vec3(0.0f, kCounterSize.y * 0.5f, 0.0f);
-  auto* obstacle = model->AddComponent<engine::NavObstacle>();
-  obstacle->size = kCounterSize;
-  obstacle->center = vec3(0.0f, kCounterSize.y * 0.5f, 0.0f);
+  AddFootprint(world, model->transform(), vec3(0.0f), kCounterSize);
 }
 
 // A paper bag with its handle, `size` tall, hanging from its origin.

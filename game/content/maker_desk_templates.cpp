@@ -26,6 +26,8 @@ constexpr vec3 kOutputZone{3.2f, 0.0f, -0.5f};
 constexpr vec3 kZoneVolume{2.4f, 3.0f, 2.4f};
 constexpr vec3 kInputPileAt{-1.6f, 1.1f, 0.0f};
 constexpr vec3 kOutputPileAt{1.6f, 1.1f, 0.0f};
+constexpr float kBenchZ = 0.35f;
+constexpr float kBenchDepth = 1.1f;
 constexpr vec4 kBench{0.55f, 0.4f, 0.28f, 1.0f};
 constexpr vec4 kInCarpet{0.95f, 0.75f, 0.3f, 1.0f};
 constexpr vec4 kOutCarpet{0.35f, 0.8f, 0.45f, 1.0f};
@@ -69,7 +71,7 @@ engine::GameObject* BuildDesk(World& world, const Conversion& c, MakerDeskPoints
   // Child 0: the machine, whose "Do" drives its work pose.
   Transform& machine = AddChild(world, root->transform(), "Machine");
   desk->spawnAnm = machine.gameObject().AddComponent<engine::Animator>();
-  AddPart(world, machine, "Bench", MeshKind::Box, vec3(0.0f, 0.45f, 0.0f), vec3(4.6f, 0.9f, 1.4f), kBench);
+  AddPart(world, machine, "Bench", MeshKind::Box, vec3(0.0f, 0.45f, kBenchZ), vec3(4.6f, 0.9f, kBenchDepth), kBench);
   AddPart(world, machine, "Body", MeshKind::RoundedBox, vec3(0.0f, 1.4f, 0.2f), vec3(1.4f, 1.0f, 1.0f), c.machineColor);
   AddPart(world, machine, "Wheel", MeshKind::Cylinder, vec3(0.0f, 2.2f, 0.2f), vec3(0.9f, 0.08f, 0.9f), c.machineColor)
       ->transform()
@@ -115,12 +117,17 @@ engine::GameObject* BuildDesk(World& world, const Conversion& c, MakerDeskPoints
   // Child 4: the fill label above the input pile.
   desk->text = AddWorldLabel(world, root->transform(), "FillLabel", "0/" + std::to_string(desk->putMax),
                              kInputPileAt + vec3(0.0f, 3.4f, 0.0f));
+  // Child 5: the bench is solid and carved out of the navmesh. It stands back from the zones'
+  // middles, so a character can walk along the front from the input to the output.
+  AddFootprint(world, root->transform(), vec3(0.0f, 0.0f, kBenchZ), vec3(4.6f, 2.5f, kBenchDepth));
   return root;
 }
 
 }  // namespace
 
-std::string MakerDeskTemplateName(ItemType output) { return "MakerDesk_" + std::string(ItemTypeName(output)); }
+std::string MakerDeskTemplateName(ItemType output) {
+  return "MakerDesk_" + std::string(ItemTypeName(output));
+}
 
 MakerDeskPoints DefaultMakerDeskPoints(ItemType output) {
   const Conversion* c = FindConversion(output);

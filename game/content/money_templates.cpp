@@ -1,5 +1,6 @@
 #include "game/content/money_templates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -34,9 +35,11 @@ constexpr int kSlotLayers = 8;
 constexpr vec3 kSlotSpacing{1.3f, 0.42f, 0.7f};
 constexpr vec3 kPileVolume{5.0f, 3.0f, 3.6f};
 
-// Start money: six coins in a loose ring, each with the volume that starts the collection.
+// Start money: coins in a loose ring, each with the volume that starts the collection; a ring of
+// six is this wide, and each further coin widens it a little.
 constexpr int kStartCoins = 6;
 constexpr float kStartRing = 1.2f;
+constexpr float kRingPerCoin = 0.1f;
 constexpr vec3 kTakeVolume{0.4f, 0.6f, 0.4f};  // in the coin's own (scaled) space
 constexpr vec3 kTakeCentre{0.0f, -0.1f, 0.0f};
 
@@ -55,15 +58,17 @@ engine::GameObject* BuildLooseMoney(World& world) {
   return money;
 }
 
-engine::GameObject* BuildStartMoney(World& world) {
+}  // namespace
+
+engine::GameObject* BuildStartMoney(World& world, int coins) {
   engine::GameObject* heap = world.CreateObject(std::string(kStartMoneyTemplate));
-  for (int i = 0; i < kStartCoins; ++i) {
+  const float ring = kStartRing + kRingPerCoin * static_cast<float>(std::max(0, coins - kStartCoins));
+  for (int i = 0; i < coins; ++i) {
     engine::GameObject* coin = BuildMoney(world);
     coin->SetName("StartCoin" + std::to_string(i));
     coin->transform().SetParent(&heap->transform(), false);
-    const float angle = glm::radians(360.0f * static_cast<float>(i) / kStartCoins);
-    coin->transform().SetLocalPosition(
-        vec3(kStartRing * std::sin(angle), StartCoin::kBobLow, kStartRing * std::cos(angle)));
+    const float angle = glm::radians(360.0f * static_cast<float>(i) / static_cast<float>(coins));
+    coin->transform().SetLocalPosition(vec3(ring * std::sin(angle), StartCoin::kBobLow, ring * std::cos(angle)));
     engine::GameObject* zone = world.CreateObject("Take", &coin->transform());
     AddTriggerVolume(*zone, kTakeVolume, kTakeCentre);
     zone->AddComponent<MoneyTake>();
@@ -72,12 +77,11 @@ engine::GameObject* BuildStartMoney(World& world) {
   return heap;
 }
 
-}  // namespace
-
 void RegisterMoneyTemplates(engine::Templates& templates) {
   templates.Register(std::string(kMoneyTemplate), BuildMoney);
   templates.Register(std::string(kLooseMoneyTemplate), BuildLooseMoney);
-  templates.Register(std::string(kStartMoneyTemplate), BuildStartMoney);
+  templates.Register(std::string(kStartMoneyTemplate),
+                     [](World& world) { return BuildStartMoney(world, kStartCoins); });
 }
 
 MoneyTrigger& AddMoneyPile(World& world, Transform& desk, vec3 at) {

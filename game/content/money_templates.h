@@ -5,6 +5,7 @@
 #include "engine/core/math.h"
 
 namespace engine {
+class GameObject;
 class Templates;
 class Transform;
 class World;
@@ -19,6 +20,9 @@ inline constexpr std::string_view kLooseMoneyTemplate = "LooseMoney";  // a unit
 inline constexpr std::string_view kStartMoneyTemplate = "StartMoney";  // the heap waiting at the level start
 
 void RegisterMoneyTemplates(engine::Templates& templates);
+
+// A start-money heap of `coins` coins (the template holds six); each coin is one coin for the wallet.
+engine::GameObject* BuildStartMoney(engine::World& world, int coins);
 
 // Gives a cashier desk its money pile: appends the pile (with its trigger volume) and then its slot
 // markers to the desk's children. Call it when the desk has exactly one child, so that the pile

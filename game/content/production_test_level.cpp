@@ -45,6 +45,7 @@ engine::GameObject* BuildTrashBin(World& world) {
           kBinGrey);
   AddPart(world, model->transform(), "Lid", MeshKind::Cylinder, vec3(0.0f, 1.25f, 0.0f), vec3(1.1f, 0.05f, 1.1f),
           kBinLid);
+  AddFootprint(world, bin->transform(), vec3(0.0f), vec3(1.2f, 1.3f, 1.2f));
   bin->AddComponent<Trash>();
   return bin;
 }

@@ -16,7 +16,7 @@ namespace game {
 
 // A small level to play the production chain in: floor and walls, the save component, the shelf
 // registry, the player, one spawner of each line, the wool-to-yarn desk, a yarn shelf and a trash
-// bin. Until the shop level arrives, level 1 is this layout too (see level_templates).
+// bin. The game plays it with `--level ProductionTestLevel`.
 inline constexpr std::string_view kProductionTestLevel = "ProductionTestLevel";
 inline constexpr std::string_view kTrashBinTemplate = "TrashBin";
 

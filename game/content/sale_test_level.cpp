@@ -4,7 +4,6 @@
 
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
-#include "engine/nav/nav_obstacle.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
@@ -52,11 +51,6 @@ constexpr Line kLines[] = {
 };
 constexpr float kMakerDeskZ = 15.0f;
 constexpr float kSpawnerZ = 27.0f;
-// Footprints the customers walk round, in each station's space.
-constexpr vec3 kShelfFootprint{3.6f, 2.5f, 1.2f};
-constexpr vec3 kMakerDeskFootprint{4.8f, 2.5f, 1.6f};
-constexpr vec3 kSpawnerFootprint{5.4f, 2.5f, 3.0f};
-
 void BuildGround(World& world, Transform& level) {
   using namespace sale_level;
   engine::GameObject* floor = world.CreateObject("Floor", &level);
@@ -89,15 +83,6 @@ engine::GameObject* Place(World& world, std::string_view templateName, Transform
   engine::GameObject* object = world.Instantiate(templateName, &level);
   if (object) object->transform().SetLocalPosition(at);
   return object;
-}
-
-// A box carved out of the navmesh at a station that brings no obstacle of its own.
-void AddFootprint(World& world, Transform& level, vec3 at, vec3 size) {
-  engine::GameObject* footprint = world.CreateObject("Footprint", &level);
-  footprint->transform().SetLocalPosition(at);
-  auto* obstacle = footprint->AddComponent<engine::NavObstacle>();
-  obstacle->size = size;
-  obstacle->center = vec3(0.0f, size.y * 0.5f, 0.0f);
 }
 
 void BuildRegistry(World& world, Transform& level) {
@@ -138,15 +123,12 @@ engine::GameObject* BuildSaleTestLevel(World& world) {
   for (std::size_t i = 0; i < std::size(kLines); ++i) {
     const Line& line = kLines[i];
     Place(world, ShelfTemplateName(line.good), root, kShelfAt[i]);
-    AddFootprint(world, root, kShelfAt[i], kShelfFootprint);
   }
   for (const Line& line : kLines) {
     const vec3 deskAt(line.x, 0.0f, kMakerDeskZ);
     Place(world, MakerDeskTemplateName(line.good), root, deskAt);
-    AddFootprint(world, root, deskAt, kMakerDeskFootprint);
     const vec3 spawnerAt(line.x, 0.0f, kSpawnerZ);
     Place(world, line.spawner, root, spawnerAt);
-    AddFootprint(world, root, spawnerAt, kSpawnerFootprint);
   }
   Place(world, kCashierDeskTemplates[0], root, kDeskAt);
   BuildCustomerSpawner(world, root);

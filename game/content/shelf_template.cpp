@@ -38,14 +38,18 @@ engine::GameObject* BuildShelf(World& world, ItemType kind) {
   AddPart(world, carpet->transform(), "Mat", MeshKind::Plane, vec3(0.0f, 0.02f, 0.0f), vec3(3.2f, 1.0f, 2.2f), kCarpet);
 
   engine::GameObject* cabinet = world.CreateObject("Cabinet", &station->transform());
-  AddPart(world, cabinet->transform(), "Back", MeshKind::Box, vec3(0.0f, 1.2f, 0.45f), vec3(3.4f, 2.4f, 0.1f), kCabinet);
+  AddPart(world, cabinet->transform(), "Back", MeshKind::Box, vec3(0.0f, 1.2f, 0.45f), vec3(3.4f, 2.4f, 0.1f),
+          kCabinet);
   for (int row = 0; row < 2; ++row) {
-    AddPart(world, cabinet->transform(), "Board", MeshKind::Box, vec3(0.0f, 0.5f + 1.05f * static_cast<float>(row), 0.0f),
-            vec3(3.4f, 0.08f, 1.0f), kBoard);
+    AddPart(world, cabinet->transform(), "Board", MeshKind::Box,
+            vec3(0.0f, 0.5f + 1.05f * static_cast<float>(row), 0.0f), vec3(3.4f, 0.08f, 1.0f), kBoard);
   }
   for (float x : {-1.7f, 1.7f}) {
     AddPart(world, cabinet->transform(), "Side", MeshKind::Box, vec3(x, 1.2f, 0.0f), vec3(0.1f, 2.4f, 1.0f), kCabinet);
   }
+
+  // Last child: the cabinet is solid and carved out of the navmesh; its users stand in front of it.
+  AddFootprint(world, station->transform(), vec3(0.0f), vec3(3.5f, 2.4f, 1.1f));
 
   auto* putDown = shelf->AddComponent<PutDown>();
   putDown->finType = kind;
@@ -55,7 +59,9 @@ engine::GameObject* BuildShelf(World& world, ItemType kind) {
 
 }  // namespace
 
-std::string ShelfTemplateName(ItemType kind) { return "Shelf_" + std::string(ItemTypeName(kind)); }
+std::string ShelfTemplateName(ItemType kind) {
+  return "Shelf_" + std::string(ItemTypeName(kind));
+}
 
 void RegisterShelfTemplates(engine::Templates& templates) {
   for (int i = 0; i < kItemTypeCount; ++i) {

@@ -31,6 +31,8 @@ constexpr float kSlotSpacing = 1.2f;
 constexpr float kSlotRowZ = -2.2f;  // the slots line the station's front edge, toward the camera
 constexpr vec3 kVolumeSize{6.5f, 4.0f, 3.0f};
 constexpr vec3 kVolumeCentre{0.0f, 1.0f, -2.6f};
+constexpr vec3 kPenCentre{0.0f, 0.0f, 0.6f};  // behind the slots, clear of the volume
+constexpr vec3 kPenSize{5.0f, 2.0f, 2.6f};
 
 constexpr vec4 kFleece{0.97f, 0.96f, 0.92f, 1.0f};
 constexpr vec4 kSheepFace{0.25f, 0.22f, 0.22f, 1.0f};
@@ -73,12 +75,15 @@ Station BuildFrame(World& world, std::string_view name, ItemType kind) {
     AddPart(world, root->transform(), "SlotMat", MeshKind::Cylinder, SlotPosition(i) + vec3(0.0f, -0.55f, 0.0f),
             vec3(0.9f, 0.05f, 0.9f), kTable);
   }
-  AddPart(world, root->transform(), "Table", MeshKind::Box, vec3(0.0f, 0.0f, kSlotRowZ), vec3(5.2f, 0.1f, 1.2f), kTable);
+  AddPart(world, root->transform(), "Table", MeshKind::Box, vec3(0.0f, 0.0f, kSlotRowZ), vec3(5.2f, 0.1f, 1.2f),
+          kTable);
   return {root, spawner, &regrow, &appear};
 }
 
-// Last child of the station: where a worker stands to load, in the middle of the volume.
+// The last two children: the solid pen (the animal or plant and its machine, carved out of the
+// navmesh) and where a worker stands to load, in the middle of the volume in front of it.
 void AddPickUpPoint(World& world, const Station& s, int getNum) {
+  AddFootprint(world, s.root->transform(), kPenCentre, kPenSize);
   Transform& at = AddChild(world, s.root->transform(), "PickUpPoint", vec3(0.0f, 0.0f, kVolumeCentre.z));
   auto* point = at.gameObject().AddComponent<AIGetItem>();
   point->num = getNum;
@@ -107,9 +112,11 @@ engine::GameObject* BuildSheepStation(World& world, int getNum) {
   }
   auto* shearing = s.root->AddComponent<SheepAnm>();
   shearing->sheepTrans = &sheep;
-  const vec3 patchAt[SheepAnm::kPatches] = {vec3(0.55f, 1.2f, -0.3f), vec3(-0.55f, 1.2f, 0.2f), vec3(0.0f, 1.6f, -0.4f)};
+  const vec3 patchAt[SheepAnm::kPatches] = {vec3(0.55f, 1.2f, -0.3f), vec3(-0.55f, 1.2f, 0.2f),
+                                            vec3(0.0f, 1.6f, -0.4f)};
   for (const vec3& at : patchAt) {
-    engine::GameObject* patch = AddPart(world, sheep, "WoolPatch", MeshKind::Sphere, at, vec3(0.7f, 0.6f, 0.8f), kFleece);
+    engine::GameObject* patch =
+        AddPart(world, sheep, "WoolPatch", MeshKind::Sphere, at, vec3(0.7f, 0.6f, 0.8f), kFleece);
     auto* renderer = patch->GetComponent<engine::MeshRenderer>();
     renderer->material().SetFloat(engine::Material::kDissolve, 0.0f);
     shearing->mats.emplace_back(renderer);
@@ -131,11 +138,12 @@ engine::GameObject* BuildSilkStation(World& world, int getNum) {
   Station s = BuildFrame(world, kSilkSpawnerTemplate, ItemType::i20);
   for (int i = 0; i < kSlots; ++i) {
     const vec3 behind = SlotPosition(i) + vec3(0.0f, -0.5f, 1.3f);
-    engine::GameObject* leaf =
-        AddPart(world, s.root->transform(), "Leaf" + std::to_string(i), MeshKind::Sphere, behind, vec3(1.0f, 0.08f, 0.7f), kLeafGreen);
+    engine::GameObject* leaf = AddPart(world, s.root->transform(), "Leaf" + std::to_string(i), MeshKind::Sphere, behind,
+                                       vec3(1.0f, 0.08f, 0.7f), kLeafGreen);
     leaf->GetComponent<engine::MeshRenderer>()->material().SetFloat(engine::Material::kDissolve, 0.0f);
     s.spawner->leafs.emplace_back(leaf);
-    Transform& worm = AddChild(world, s.root->transform(), "Silkworm" + std::to_string(i), behind + vec3(0.0f, 0.15f, 0.0f));
+    Transform& worm =
+        AddChild(world, s.root->transform(), "Silkworm" + std::to_string(i), behind + vec3(0.0f, 0.15f, 0.0f));
     worm.gameObject().AddComponent<Silkworm>();
     s.spawner->canAnms.emplace_back(worm.gameObject().AddComponent<engine::Animator>());
     for (int seg = 0; seg < 3; ++seg) {
@@ -157,7 +165,8 @@ engine::GameObject* BuildCottonStation(World& world, int getNum) {
   for (int i = 0; i < kSlots; ++i) {
     const float x = (static_cast<float>(i) - 1.5f) * 0.5f;
     const vec3 branchTip(x, 1.3f + 0.2f * static_cast<float>(i % 2), 0.8f);
-    AddPart(world, plant, "Branch", MeshKind::Cylinder, vec3(x * 0.5f, branchTip.y - 0.15f, 0.8f), vec3(0.06f, 0.25f, 0.06f), kStem)
+    AddPart(world, plant, "Branch", MeshKind::Cylinder, vec3(x * 0.5f, branchTip.y - 0.15f, 0.8f),
+            vec3(0.06f, 0.25f, 0.06f), kStem)
         ->transform()
         .SetLocalEulerAngles(vec3(0.0f, 0.0f, x > 0.0f ? -40.0f : 40.0f));
     Transform& m = AddChild(world, *s.regrow, "Boll" + std::to_string(i), branchTip);

@@ -1,11 +1,15 @@
 #include "game/content/template_parts.h"
 
+#include <algorithm>
+
 #include "engine/core/world.h"
+#include "engine/nav/nav_obstacle.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/player/push_out.h"
 
 namespace game {
 
@@ -19,6 +23,24 @@ Transform& AddChild(World& world, Transform& parent, std::string name, vec3 posi
   engine::GameObject* object = world.CreateObject(std::move(name), &parent);
   object->transform().SetLocalPosition(position);
   return object->transform();
+}
+
+engine::GameObject* AddFootprint(World& world, Transform& parent, vec3 centre, vec3 size) {
+  engine::GameObject* footprint = world.CreateObject("Footprint", &parent);
+  footprint->transform().SetLocalPosition(centre);
+  const vec3 middle(0.0f, size.y * 0.5f, 0.0f);
+  auto* obstacle = footprint->AddComponent<engine::NavObstacle>();
+  obstacle->size = size;
+  obstacle->center = middle;
+  auto* solid = footprint->AddComponent<engine::BoxCollider>();
+  solid->size =
+      vec3(std::max(0.1f, size.x - 2.0f * kSolidMargin), size.y, std::max(0.1f, size.z - 2.0f * kSolidMargin));
+  solid->center = middle;
+  // A station grows in on its pad, round the player who paid for it.
+  auto* push = footprint->AddComponent<PushOut>();
+  push->size = solid->size;
+  push->center = middle;
+  return footprint;
 }
 
 engine::GameObject* AddPart(World& world, Transform& parent, std::string name, MeshKind mesh, vec3 position, vec3 size,

@@ -34,6 +34,14 @@ engine::Transform& AddLimb(engine::World& world, engine::Transform& parent, std:
 engine::BoxCollider* AddTriggerVolume(engine::GameObject& object, engine::vec3 size,
                                       engine::vec3 centre = engine::vec3(0.0f));
 
+// What a station occupies: a child of `parent` that is carved out of the navmesh (`size`, standing on
+// the floor at `centre`) and holds a solid box `kSolidMargin` smaller on each side, so the player's
+// move slides along it without catching on every corner. While the station grows in, the player is
+// moved out of the box (PushOut). Returns the child.
+inline constexpr float kSolidMargin = 0.15f;
+engine::GameObject* AddFootprint(engine::World& world, engine::Transform& parent, engine::vec3 centre,
+                                 engine::vec3 size);
+
 // A world-space label (a small canvas facing the camera's way) with one text; returns the text.
 engine::Text* AddWorldLabel(engine::World& world, engine::Transform& parent, std::string name, std::string text,
                             engine::vec3 position, float scale = 0.01f);

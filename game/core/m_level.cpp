@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -116,7 +117,7 @@ void M_Level::NextLevel(engine::World& world) {
   }
   store.DeleteAll();
   for (const auto& [key, value] : settings) store.SetInt(key, value);
-  store.SetInt(kLevelKey, level);
+  store.SetInt(kLevelKey, level < std::numeric_limits<int>::max() ? level + 1 : level);
 
   // The record in memory belongs to the level being replaced: it must neither be written back when
   // that level is hidden nor be what the new level starts from.

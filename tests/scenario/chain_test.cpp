@@ -2,10 +2,12 @@
 // desk, the yarn shelf, and the trash bin.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
+#include "game/content/production_test_level.h"
 #include "game/production/item_control.h"
 #include "game/production/maker_desk.h"
 #include "game/production/player_hand.h"
@@ -23,7 +25,7 @@ using game::ItemType;
 
 class ChainTest : public ScenarioTest {
  protected:
-  ChainTest() { Frame(); }
+  ChainTest() : ScenarioTest(std::string(game::kProductionTestLevel)) { Frame(); }
 
   game::SpawnOri* Spawner(ItemType kind) const {
     for (game::SpawnOri* s : Level().GetComponentsInChildren<game::SpawnOri>()) {
@@ -118,7 +120,7 @@ TEST_F(ChainTest, WalkingIntoTheBinEmptiesTheStack) {
   std::vector<engine::Ref<engine::GameObject>> thrown;
   for (engine::Transform* t : Hand().transform().children()) thrown.emplace_back(&t->gameObject());
 
-  ASSERT_TRUE(WalkTo(VolumeCentre(bin->gameObject())));
+  ASSERT_TRUE(WalkTo(VolumeCentre(bin->gameObject()), 1.0f));  // up against the solid can
   EXPECT_EQ(Hand().handItemNum(), 0);
   EXPECT_GT(bin->Indicator()->localScale().x, 0.0f);  // lit while the hand is in it
   Seconds(1.0f);

@@ -25,10 +25,11 @@ ScenarioTest::ScenarioTest(const std::string& levelTemplate) : levelTemplate_(le
   Start();
 }
 
-void ScenarioTest::Restart() {
+void ScenarioTest::Restart(const std::function<void()>& beforeStart) {
   world->Quit();
   world.reset();
   game::ResetAllStatics();
+  if (beforeStart) beforeStart();
   Start();
 }
 

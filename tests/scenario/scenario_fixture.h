@@ -36,8 +36,8 @@ class ScenarioTest : public ::testing::Test {
   ~ScenarioTest() override;
 
   // Quits the game as the app does on exit (the save record is written) and starts it again on the
-  // same data folder.
-  void Restart();
+  // same data folder; `beforeStart` runs in between, on the files the quit left.
+  void Restart(const std::function<void()>& beforeStart = {});
 
   void Frame();
   void Frames(int count);

@@ -44,8 +44,9 @@ class ScriptRunTest : public ::testing::Test {
  protected:
   ~ScriptRunTest() override { game::ResetAllStatics(); }
 
-  // Runs the script headless on a fresh data folder; the dump of its end, or null on a failure.
-  Json Run(const std::string& script, const std::string& level = {}) {
+  // Runs the script headless on a fresh data folder; the dump of its end, or null on a failure. The
+  // walks are measured on the production test level.
+  Json Run(const std::string& script, const std::string& level = std::string(game::kProductionTestLevel)) {
     std::ifstream in(ScriptFile(script));
     EXPECT_TRUE(in) << ScriptFile(script);
     std::stringstream text;

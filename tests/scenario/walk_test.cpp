@@ -27,7 +27,10 @@ using engine::vec3;
 
 class WalkTest : public ScenarioTest {
  protected:
-  WalkTest() { Seconds(0.5f); }  // the first frames start everything and settle the camera
+  // The production test level, whose walls and stations the walks measure.
+  WalkTest() : ScenarioTest(std::string(game::kProductionTestLevel)) {
+    Seconds(0.5f);  // the first frames start everything and settle the camera
+  }
 
   long Steps() const { return world->time().fixedStepCount; }
   game::UI_Control& Joystick() const { return *game::UI_Control::ui_Control; }

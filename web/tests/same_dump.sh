@@ -15,6 +15,7 @@ level_of() {
   case "$1" in
     pay_first_pad) echo --level UnlockLevel1 ;;
     sale_road) echo --level SaleTestLevel ;;
+    walk_right | walk_touch_right | walk_chain) echo --level ProductionTestLevel ;;
   esac
 }
 # Scripts whose characters walk: the browser's navigation backend (npm's Detour port, see

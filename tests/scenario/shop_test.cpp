@@ -1,0 +1,345 @@
+// The shop, the level every level number plays, through the whole game as the app starts it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/nav/nav_path.h"
+#include "engine/nav/nav_system.h"
+#include "engine/store/record_file.h"
+#include "engine/ui/text.h"
+#include "game/content/cashier_desk_templates.h"
+#include "game/content/shop_layout.h"
+#include "game/core/m_coin.h"
+#include "game/core/m_level.h"
+#include "game/core/m_main.h"
+#include "game/core/process.h"
+#include "game/core/save_records.h"
+#include "game/money/start_coin.h"
+#include "game/money/thief_check.h"
+#include "game/npc/ai_all_pos.h"
+#include "game/npc/ai_cashier.h"
+#include "game/npc/ai_get_item.h"
+#include "game/npc/ai_put_item.h"
+#include "game/npc/ai_worker.h"
+#include "game/npc/all_customer.h"
+#include "game/npc/cashier_desk.h"
+#include "game/production/item_type.h"
+#include "game/production/maker_desk.h"
+#include "game/production/put_down.h"
+#include "game/production/spawn_ori.h"
+#include "game/unlock/all_trigger.h"
+#include "game/unlock/trigger.h"
+#include "tests/scenario/scenario_fixture.h"
+
+namespace scenario {
+namespace {
+
+using engine::vec3;
+using game::ItemType;
+using game::TriggerType;
+namespace shop = game::shop_level;
+
+class ShopTest : public ScenarioTest {
+ protected:
+  ShopTest() { Frame(); }
+
+  // Quits, leaves the record `edit` makes of the default one as the last run's save, and starts.
+  void RestoreRecord(const std::function<void(game::NormalData&)>& edit) {
+    Restart([&] {
+      game::NormalData record;
+      edit(record);
+      std::filesystem::create_directories(data.path() / "persistent");
+      std::ofstream(data.path() / "persistent" / "normal0.json") << engine::RecordToJson(record);
+    });
+  }
+  // Every pad paid but the last.
+  void RestoreFinishedShop() {
+    RestoreRecord([](game::NormalData& r) {
+      for (int i = 0; i < game::kTriggerTypeCount; ++i) {
+        const auto type = static_cast<TriggerType>(i);
+        if (type == TriggerType::nextLevel) continue;
+        for (int& price : game::PriceEntries(r, type)) price = 0;
+      }
+    });
+  }
+
+  game::AllTrigger& Builder() const { return *InLevel<game::AllTrigger>(); }
+  game::Trigger& Pad(TriggerType type, int k) const {
+    game::Trigger* pad = Builder().Pad(type, k);
+    EXPECT_NE(pad, nullptr) << game::TriggerTypeName(type) << " " << k;
+    return *pad;
+  }
+  // What pad k of `type` built: the station in its build container, or null.
+  engine::GameObject* Built(TriggerType type, int k) const {
+    engine::Transform* container = Pad(type, k).PadRoot()->GetChild(game::Trigger::kBuildChild);
+    return container && container->childCount() > 0 ? &container->GetChild(0)->gameObject() : nullptr;
+  }
+  int CountInLevel(const std::string& name) const {
+    int count = 0;
+    std::vector<const engine::Transform*> open{&Level().transform()};
+    while (!open.empty()) {
+      const engine::Transform* t = open.back();
+      open.pop_back();
+      if (t->gameObject().name() == name) ++count;
+      for (const engine::Transform* child : t->children()) open.push_back(child);
+    }
+    return count;
+  }
+  static int NumberOfPads(TriggerType type) {
+    game::NormalData defaults;
+    return static_cast<int>(game::PriceEntries(defaults, type).size());
+  }
+};
+
+TEST_F(ShopTest, AFreshShopOffersTheFirstDeskBesideTheStartMoneyWhichPaysTheFirstThreePads) {
+  EXPECT_EQ(Level().name(), "Level1");
+  EXPECT_EQ(game::M_Level::LevelText()->text, "Level1");
+  // One pad per entry of the default record, each at its marker, and only the first one shown.
+  int pads = 0;
+  for (int i = 0; i < game::kTriggerTypeCount; ++i) {
+    const auto type = static_cast<TriggerType>(i);
+    for (int k = 0; k < NumberOfPads(type); ++k, ++pads) {
+      SCOPED_TRACE(std::string(game::TriggerTypeName(type)) + " " + std::to_string(k));
+      const vec3 at = Pad(type, k).PadRoot()->position();
+      EXPECT_LT(glm::distance(at, shop::PadMarker(type, k)), 1e-4f);
+      EXPECT_EQ(Pad(type, k).gameObject().activeInHierarchy(), type == TriggerType::cashierDesk && k == 0);
+    }
+  }
+  EXPECT_EQ(pads, 49);
+
+  auto* money = InLevel<game::StartCoin>();
+  ASSERT_NE(money, nullptr);
+  EXPECT_EQ(money->transform().childCount(), shop::kStartCoins);
+  const game::NormalData& r = *game::Process::normalData;
+  EXPECT_GE(shop::kStartCoins, r.cashierDesk[0] + r.itemDesk[0] + r.spawner[0]);
+  // A few steps from the start, with the first pad ahead.
+  const vec3 start = PlayerRoot().transform().position();
+  EXPECT_LT(glm::distance(start, money->transform().position()), 8.0f);
+  EXPECT_LT(glm::distance(start, shop::kCashierDeskPads[0]), 10.0f);
+
+  auto* registry = game::AIAllPos::aipos.get();
+  ASSERT_NE(registry, nullptr);
+  EXPECT_EQ(registry->itemDeskPos.size(), 9u);
+  EXPECT_EQ(registry->desks.size(), 9u);
+  EXPECT_EQ(registry->aiGet.size(), 19u);
+  EXPECT_EQ(registry->aiPut.size(), 6u);
+  auto* customers = InLevel<game::AllCustomer>();
+  ASSERT_NE(customers, nullptr);
+  EXPECT_EQ(customers->transform().GetChild(2)->childCount(), 2);
+  auto* thieves = InLevel<game::ThiefCheck>();
+  ASSERT_NE(thieves, nullptr);
+  EXPECT_TRUE(world->templates().Has(thieves->thiefPF));
+}
+
+// What each pad builds, and under which numbers the registry knows it, for the finished shop.
+TEST_F(ShopTest, AFullyPaidShopIsRebuiltAtLoadUnderTheNumbersTheWorkersLookFor) {
+  RestoreFinishedShop();
+  Seconds(2.0f);
+  auto* registry = game::AIAllPos::aipos.get();
+  ASSERT_NE(registry, nullptr);
+
+  // Shelf k displays kind k and is shelf number k, standing in front of its stand position.
+  for (int k = 0; k < 9; ++k) {
+    SCOPED_TRACE("shelf " + std::to_string(k));
+    engine::GameObject* station = Built(TriggerType::itemDesk, k);
+    ASSERT_NE(station, nullptr);
+    auto* shelf = station->GetComponentInChildren<game::PutDown>();
+    ASSERT_NE(shelf, nullptr);
+    EXPECT_EQ(shelf->finType, static_cast<ItemType>(k));
+    EXPECT_EQ(registry->desks[static_cast<std::size_t>(k)].get(), shelf);
+    EXPECT_LT(glm::distance(registry->itemDeskPos[static_cast<std::size_t>(k)],
+                            station->transform().position() + shop::kShelfStand),
+              1e-4f);
+  }
+
+  // Spawner pads 0-3 sheep (point 0, slots 0-3), 4-7 silkworms (7, slots 7-10), 8-11 cotton (13, slots 13-16).
+  const struct {
+    ItemType raw;
+    int num;
+  } lines[] = {{ItemType::i10, 0}, {ItemType::i20, 7}, {ItemType::i30, 13}};
+  for (int k = 0; k < 12; ++k) {
+    SCOPED_TRACE("spawner " + std::to_string(k));
+    engine::GameObject* station = Built(TriggerType::spawner, k);
+    ASSERT_NE(station, nullptr);
+    const auto& line = lines[k / 4];
+    EXPECT_EQ(station->GetComponentInChildren<game::SpawnOri>()->spawnType, line.raw);
+    auto* point = station->GetComponentInChildren<game::AIGetItem>();
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->num, line.num);
+    EXPECT_EQ(registry->aiGet[static_cast<std::size_t>(line.num + k % 4)].get(), point);
+  }
+
+  // Maker desks: what they make, their output point and slot, their drop-off point and slot.
+  const struct {
+    ItemType output;
+    int getNum, getSlot, putNum, putSlot;  // -1: fed by hand only
+  } desks[] = {{ItemType::i11, 4, 4, 0, 0},    {ItemType::i12, 5, 5, -1, -1},   {ItemType::i11, 4, 6, 0, 1},
+               {ItemType::i21, 11, 11, 3, 3},  {ItemType::i22, 12, 12, -1, -1}, {ItemType::i31, 17, 17, 5, 5},
+               {ItemType::i32, 18, 18, -1, -1}};
+  for (int k = 0; k < 7; ++k) {
+    SCOPED_TRACE("maker desk " + std::to_string(k));
+    engine::GameObject* station = Built(TriggerType::makerDesk, k);
+    ASSERT_NE(station, nullptr);
+    EXPECT_EQ(station->GetComponent<game::MakerDesk>()->spawnType, desks[k].output);
+    auto* output = station->GetComponentInChildren<game::AIGetItem>();
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->num, desks[k].getNum);
+    EXPECT_EQ(registry->aiGet[static_cast<std::size_t>(desks[k].getSlot)].get(), output);
+    auto* input = station->GetComponentInChildren<game::AIPutItem>();
+    EXPECT_EQ(input ? input->num : -1, desks[k].putNum);
+    if (input) {
+      EXPECT_EQ(registry->aiPut[static_cast<std::size_t>(desks[k].putSlot)].get(), input);
+    }
+  }
+
+  // The cashier desks: their customers wait at the registry's stand positions.
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE("cashier desk " + std::to_string(i));
+    engine::GameObject* station = Built(TriggerType::cashierDesk, i);
+    ASSERT_NE(station, nullptr);
+    auto* desk = station->GetComponent<game::CashierDesk>();
+    ASSERT_NE(desk, nullptr);
+    EXPECT_EQ(desk->num, i);
+    EXPECT_EQ(game::CashierDesk::cashierDesk[static_cast<std::size_t>(i)].get(), desk);
+    const vec3 stand = station->transform().position() + game::desk_layout::kCustomerStand;
+    EXPECT_LT(glm::distance(stand, registry->cashierDesk[static_cast<std::size_t>(i)]), 1e-4f);
+  }
+
+  // The staff: a shelf worker, cashier 0, a maker worker, cashier 1.
+  EXPECT_EQ(CountInLevel("ShelfWorker"), 1);
+  EXPECT_EQ(CountInLevel("Cashier0"), 1);
+  EXPECT_EQ(CountInLevel("MakerWorker"), 1);
+  EXPECT_EQ(CountInLevel("Cashier1"), 1);
+  std::vector<int> workerTypes;
+  for (auto* worker : Level().GetComponentsInChildren<game::AIWorker>()) workerTypes.push_back(worker->workerType);
+  std::sort(workerTypes.begin(), workerTypes.end());
+  EXPECT_EQ(workerTypes, (std::vector<int>{game::AIWorker::kShelfWorker, 1}));
+  EXPECT_EQ(Level().GetComponentsInChildren<game::AICashier>().size(), 2u);
+
+  // The record the last pads set: every shelf on offer, six customers, thieves allowed.
+  EXPECT_EQ(game::Process::normalData->cusNum, 6);
+  EXPECT_FLOAT_EQ(game::Process::normalData->itemUnlock, 9.0f);
+  EXPECT_EQ(game::Process::normalData->thiefNum, 1);
+  EXPECT_TRUE(Pad(TriggerType::nextLevel, 0).gameObject().activeInHierarchy());
+  EXPECT_GT(InLevel<game::AllCustomer>()->cusNum(), 0);
+}
+
+// Every walk of the game can be made with every station built: from the staff door and each
+// customer door to every stand, pick-up and drop-off point, and no two of those points lie so close
+// that a walk from one to the other would never be reported as an arrival.
+TEST_F(ShopTest, EveryPlaceACharacterWalksToIsReachableInTheFinishedShop) {
+  RestoreFinishedShop();
+  Seconds(3.0f);  // the stations have grown in and been carved out of the navmesh
+  auto* registry = game::AIAllPos::aipos.get();
+  ASSERT_NE(registry, nullptr);
+
+  struct Place {
+    std::string name;
+    vec3 at;
+  };
+  std::vector<Place> places;
+  for (std::size_t k = 0; k < registry->itemDeskPos.size(); ++k)
+    places.push_back({"shelf stand " + std::to_string(k), registry->itemDeskPos[k]});
+  for (std::size_t i = 0; i < 2; ++i)
+    places.push_back({"cashier stand " + std::to_string(i), registry->cashierDesk[i]});
+  for (std::size_t s = 0; s < registry->aiGet.size(); ++s) {
+    if (auto* point = registry->aiGet[s].get())
+      places.push_back({"pick-up slot " + std::to_string(s), point->GetPos()});
+  }
+  for (std::size_t s = 0; s < registry->aiPut.size(); ++s) {
+    if (auto* point = registry->aiPut[s].get())
+      places.push_back({"drop-off slot " + std::to_string(s), point->GetPos()});
+  }
+  EXPECT_EQ(places.size(), 9u + 2u + 12u + 7u + 4u);  // twelve spawners, seven desk outputs, four desk inputs
+  places.push_back({"trash point", shop::kTrashPoint});
+  places.push_back({"thief's theft", shop::kThiefTake});
+  for (std::size_t i = 0; i < 2; ++i) places.push_back({"cashier post " + std::to_string(i), game::kCashierPosts[i]});
+  std::vector<Place> entries{{"staff entry", shop::kStaffEntry}};
+  for (vec3 door : shop::kCustomerDoors) entries.push_back({"customer door", door});
+  places.insert(places.end(), entries.begin(), entries.end());
+
+  engine::NavSystem& nav = engine::NavSystem::Of(*world);
+  constexpr float kLargestCheckRange = 3.0f;  // a customer at a cashier desk
+  for (std::size_t a = 0; a < places.size(); ++a) {
+    SCOPED_TRACE(places[a].name);
+    vec3 walkable;
+    ASSERT_TRUE(nav.SamplePosition(places[a].at, 1.0f, walkable));
+    EXPECT_LT(glm::distance(vec3(walkable.x, 0.0f, walkable.z), places[a].at), 0.05f) << "inside an obstacle";
+    for (std::size_t b = a + 1; b < places.size(); ++b) {
+      EXPECT_GT(glm::distance(places[a].at, places[b].at), kLargestCheckRange) << "and " << places[b].name;
+    }
+    for (const Place& from : entries) {
+      const engine::NavPath path = nav.CalculatePath(from.at, places[a].at);
+      ASSERT_EQ(path.status, engine::NavPath::Status::kComplete) << "from the " << from.name;
+      ASSERT_FALSE(path.corners.empty());
+      EXPECT_LT(glm::distance(path.corners.back(), places[a].at), 0.1f) << "from the " << from.name;
+    }
+  }
+}
+
+// A new player with the joystick alone: the start money, then the first three pads one after the
+// other as each is offered, walking out of every station that grows in around the character.
+TEST_F(ShopTest, TheStartMoneyBuysTheFirstThreePadsByWalking) {
+  auto* money = InLevel<game::StartCoin>();
+  ASSERT_NE(money, nullptr);
+  ASSERT_TRUE(WalkTo(money->transform().position(), 1.0f));
+  ASSERT_TRUE(FramesUntil([&] { return game::M_Coin::Coin(*world) == shop::kStartCoins; }, 60 * 3));
+
+  const std::pair<TriggerType, int> firstPads[] = {
+      {TriggerType::cashierDesk, 0}, {TriggerType::itemDesk, 0}, {TriggerType::spawner, 0}};
+  for (const auto& [type, k] : firstPads) {
+    SCOPED_TRACE(std::string(game::TriggerTypeName(type)) + " " + std::to_string(k));
+    game::Trigger& pad = Pad(type, k);
+    ASSERT_TRUE(FramesUntil([&] { return pad.gameObject().activeInHierarchy(); }, 60 * 10)) << "never offered";
+    ASSERT_TRUE(WalkTo(pad.transform().position(), 1.0f, 60 * 10));
+    ASSERT_TRUE(FramesUntil([&] { return pad.unlock; }, 60 * 10));
+    EXPECT_NE(Built(type, k), nullptr);
+  }
+  EXPECT_EQ(game::M_Coin::Coin(*world), 0);
+  // Out of the sheep's pen that grew in around the character, into its volume.
+  Seconds(1.0f);
+  const vec3 sheep = Built(TriggerType::spawner, 0)->GetComponentInChildren<game::AIGetItem>()->GetPos();
+  EXPECT_TRUE(WalkTo(sheep, 0.5f));
+}
+
+TEST_F(ShopTest, PayingTheLastPadReplaysAnEmptyShopAsTheNextLevel) {
+  RestoreRecord([](game::NormalData& r) {
+    for (int i = 0; i < game::kTriggerTypeCount; ++i) {
+      for (int& price : game::PriceEntries(r, static_cast<TriggerType>(i))) price = 0;
+    }
+    r.nextLevel = 2;
+  });
+  Seconds(0.5f);
+  game::M_Coin::GetCoin(*world, 5);
+  game::Trigger& last = Pad(TriggerType::nextLevel, 0);
+  ASSERT_TRUE(last.gameObject().activeInHierarchy());
+  const engine::Ref<engine::GameObject> oldLevel(&Level());
+  const vec3 on = last.transform().position();
+  PlayerRoot().transform().SetPosition(vec3(on.x, 0.0f, on.z));
+  ASSERT_TRUE(FramesUntil([&] { return game::M_Main::level->insLevel.get() != oldLevel.get(); }, 60 * 5));
+
+  engine::GameObject* level = game::M_Main::level->insLevel.get();
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(game::M_Level::LevelText()->text, "Level2");
+  EXPECT_EQ(level->name(), "Level1");  // the same shop serves every level number
+  Frames(2);
+  auto* builder = level->GetComponentInChildren<game::AllTrigger>();
+  ASSERT_NE(builder, nullptr);
+  EXPECT_TRUE(builder->Pad(TriggerType::cashierDesk, 0)->gameObject().activeInHierarchy());
+  EXPECT_EQ(level->GetComponentsInChildren<game::PutDown>().size(), 0u);
+  EXPECT_EQ(level->GetComponentsInChildren<game::CashierDesk>().size(), 0u);
+  EXPECT_EQ(game::M_Coin::Coin(*world), 0);
+  EXPECT_EQ(*game::Process::normalData, game::NormalData{});
+  // The start money waits again.
+  auto* money = level->GetComponentInChildren<game::StartCoin>();
+  ASSERT_NE(money, nullptr);
+  EXPECT_TRUE(money->gameObject().activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace scenario
