@@ -19,7 +19,7 @@ namespace app::autoplay {
 // queue, letting go wherever it stands still (pads pay only then).
 class Autoplayer {
  public:
-  static constexpr double kLookSeconds = 0.1;     // how often it looks at the shop
+  static constexpr double kLookSeconds = 0.25;    // how often it looks at the shop: a person's glance
   static constexpr double kAvoidSeconds = 10.0;   // a spot it could not reach is left alone this long
   static constexpr double kGiveUpSeconds = 30.0;  // an errand that takes this long is given up
   static constexpr float kStepOff = 1.2f;         // beyond a locked pad's edge, to step on again

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "game/unlock/trigger_type.h"
+
 namespace app::autoplay {
 
 using engine::vec2;
@@ -16,6 +18,11 @@ constexpr float kThiefArea = 1.0f;   // half size of the spot a chase heads for
 constexpr float kMoneyArea = 0.35f;  // a loose coin is taken by walking over it
 constexpr float kMovedThief = 6.0f;  // a thief is the same one if it is this close to where it was
 constexpr float kKeyTie = 1e-3f;
+constexpr int kLineStages = 2;  // a good is at most two desks away from its raw material
+// How much a pad's price weighs when choosing what to buy next: upgrades make what is there
+// faster, stations and hires grow the shop, and the next level is what the shop is for.
+constexpr float kUpgradeWeight = 3.0f;
+constexpr float kNextLevelWeight = 0.5f;
 
 float Distance(vec3 a, vec3 b) {
   return glm::length(vec2(a.x - b.x, a.z - b.z));
@@ -69,7 +76,7 @@ bool HandFull(const PlayerView& p) {
   return static_cast<int>(p.carried.size()) >= p.capacity;
 }
 
-// Where to pick up goods of `kind`, or what the desk making them lacks, two stages deep at most.
+// Where to pick up goods of `kind`, or what the desk making them lacks, down to the raw material.
 std::optional<Goal> SourceFor(const ShopView& view, ItemType kind, const std::vector<vec3>& avoid, std::mt19937_64& rng,
                               int depth = 0) {
   const vec3 at = view.player->at;
@@ -87,7 +94,7 @@ std::optional<Goal> SourceFor(const ShopView& view, ItemType kind, const std::ve
   const MakerView* m = PickBy<MakerView>(
       made, [&](const MakerView& v) { return Distance(v.output.centre, at); }, rng);
   if (m) return At(Task::Fetch, m->output, kind);
-  if (depth >= 1) return std::nullopt;
+  if (depth >= kLineStages) return std::nullopt;
   for (const MakerView& desk : view.makers) {
     if (desk.out != kind || desk.inputCount >= desk.inputMax) continue;
     if (auto input = SourceFor(view, desk.in, avoid, rng, depth + 1)) return input;
@@ -126,6 +133,13 @@ std::optional<Goal> FetchForShortestShelf(const ShopView& view, const std::vecto
     if (auto source = SourceFor(view, s->kind, avoid, rng)) return source;
   }
   return std::nullopt;
+}
+
+float PadWeight(const PadView& pad) {
+  using T = game::TriggerType;
+  const bool upgrade = pad.type == T::playerLevel || game::IsWorkerUpgrade(pad.type);
+  const float weight = upgrade ? kUpgradeWeight : pad.type == T::nextLevel ? kNextLevelWeight : 1.0f;
+  return weight * static_cast<float>(pad.price);
 }
 
 const PileView* FullestPile(const ShopView& view, const std::vector<vec3>& avoid, int atLeast, std::mt19937_64& rng) {
@@ -190,18 +204,21 @@ Goal Decide(const ShopView& view, std::mt19937_64& rng, const std::vector<vec3>&
     return g;
   }
 
-  // 2. An offered pad the wallet can pay for: the cheapest.
-  auto affordable = Filter(view.pads, avoid, [&](const PadView& pad) { return pad.price <= p.wallet; });
-  if (const PadView* pad = PickBy<PadView>(
-          affordable, [](const PadView& v) { return float(v.price); }, rng)) {
-    Goal g = At(Task::BuyPad, pad->area);
-    g.locked = pad->locked;
+  // 2. The pad it wants most, once the wallet can pay for it.
+  auto offered = Filter(view.pads, avoid, [](const PadView&) { return true; });
+  const PadView* wanted = PickBy<PadView>(offered, PadWeight, rng);
+  if (wanted && wanted->price <= p.wallet) {
+    Goal g = At(Task::BuyPad, wanted->area);
+    g.locked = wanted->locked;
     return g;
   }
 
-  // 3. Money waiting: loose coins, then a pile worth the walk.
+  // 3. Money waiting: loose coins, then a pile worth the walk or one that pays for that pad.
   if (auto loose = LooseMoney(view, avoid)) return *loose;
-  if (const PileView* pile = FullestPile(view, avoid, kPileWorthAWalk, rng)) return At(Task::CollectMoney, pile->area);
+  const int shortfall = wanted ? wanted->price - p.wallet : kPileWorthAWalk;
+  if (const PileView* pile = FullestPile(view, avoid, std::min(kPileWorthAWalk, shortfall), rng)) {
+    return At(Task::CollectMoney, pile->area);
+  }
 
   // 4. A customer waiting at a desk that only serves while the player stands there.
   auto waiting = Filter(view.desks, avoid, [](const DeskView& d) { return d.customerWaiting && !d.hired; });
@@ -223,14 +240,10 @@ Goal Decide(const ShopView& view, std::mt19937_64& rng, const std::vector<vec3>&
 
   // 8. Small piles, then the next pad, then waiting by the money.
   if (const PileView* pile = FullestPile(view, avoid, 1, rng)) return At(Task::CollectMoney, pile->area);
-  if (p.wallet > 0) {
-    auto offered = Filter(view.pads, avoid, [](const PadView&) { return true; });
-    if (const PadView* pad = PickBy<PadView>(
-            offered, [](const PadView& v) { return float(v.price); }, rng)) {
-      Goal g = At(Task::SaveUp, pad->area);
-      g.locked = pad->locked;
-      return g;
-    }
+  if (wanted && p.wallet > 0) {
+    Goal g = At(Task::SaveUp, wanted->area);
+    g.locked = wanted->locked;
+    return g;
   }
   if (const PileView* pile = FullestPile(view, avoid, 0, rng)) {
     Goal g = At(Task::Wait, pile->area);

@@ -13,14 +13,14 @@ namespace app::autoplay {
 // What the autoplayer is busy with, most urgent first: the order is the priority list.
 enum class Task {
   ChaseThief,    // a thief runs off with money
-  BuyPad,        // an offered pad costs no more than the wallet holds
+  BuyPad,        // the offered pad it wants most costs no more than the wallet holds
   CollectMoney,  // money lies on a pile or the floor
   Serve,         // a customer waits at a desk with no cashier
   Stock,         // carrying goods a shelf with room sells
   Feed,          // carrying what a maker desk with room takes in
   Fetch,         // picking up goods for the shortest shelf, or what its desk needs
   Trash,         // the hand is full of goods nothing takes
-  SaveUp,        // standing on the cheapest offered pad, paying what the wallet holds
+  SaveUp,        // standing on the pad it wants most, paying what the wallet holds
   Wait,          // nothing to do: waiting by the money pile
 };
 
@@ -36,8 +36,9 @@ struct Goal {
   bool hasSpot = true;                        // false: nowhere in particular to go (Wait)
 };
 
-// A pile worth walking to while other work waits; smaller ones are collected when idle.
-constexpr int kPileWorthAWalk = 5;
+// A pile worth walking to while other work waits (or one that would pay for the pad wanted);
+// smaller ones are collected when idle.
+constexpr int kPileWorthAWalk = 15;
 
 // The first entry of the priority list that applies. `avoid` holds spots the player could not
 // reach lately; ties are broken with `rng`.

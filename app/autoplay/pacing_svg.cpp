@@ -77,7 +77,8 @@ std::string PacingSvg(const PacingReport& r) {
   const bool minutes = end > 180.0;
   const double unit = minutes ? 60.0 : 1.0;
   const double xStep = NiceStep(end / unit) * unit;
-  const double xEnd = std::ceil(end / xStep) * xStep;
+  // A run stopped a frame past its limit still ends on the round tick.
+  const double xEnd = std::ceil(end / xStep - 0.01) * xStep;
   const double yStep = NiceStep(most);
   const double yEnd = std::ceil(most / yStep) * yStep;
   const double plotW = kWidth - kLeft - kRight;

@@ -20,7 +20,7 @@ namespace {
 
 // The shop's own level, as a player's first start loads it.
 constexpr const char* kLevel = "Level1";
-constexpr double kLimitSeconds = 3.0 * 3600.0;
+constexpr double kLimitSeconds = 5.0 * 3600.0;
 
 // The resident set's high-water mark in megabytes (VmHWM), or -1 where the system does not say.
 double PeakResidentMegabytes() {

@@ -40,24 +40,43 @@ TEST(AutoplayDecide, GoesForMoneyWhenItCannotAffordTheOfferedPad) {
   struct Case {
     int wallet;
     int pileCount;
+    bool customerWaiting;
     Task expected;
-    vec3 where;
   };
-  const vec3 pad(10, 0, 0), pile(-10, 0, 5);
+  const vec3 pad(10, 0, 0), pile(-10, 0, 5), desk(-10, 0, -5);
+  const int kPrice = 20;
   const Case cases[] = {
-      {5, 12, Task::CollectMoney, pile},  // short of the price: the pile first
-      {20, 12, Task::BuyPad, pad},        // exactly the price: buy
-      {25, 12, Task::BuyPad, pad},
-      {5, 0, Task::SaveUp, pad},  // nothing to collect: pay in what there is
+      {5, app::autoplay::kPileWorthAWalk, true, Task::CollectMoney},  // a pile worth the walk
+      {10, 12, true, Task::CollectMoney},                             // a pile that pays for the pad
+      {5, 12, true, Task::Serve},                                     // neither: the customer first
+      {5, 12, false, Task::CollectMoney},                             // and then the small pile
+      {kPrice, 12, true, Task::BuyPad},                               // exactly the price: buy
+      {kPrice + 5, 12, true, Task::BuyPad},
+      {5, 0, false, Task::SaveUp},  // nothing to collect, nothing to do: pay in what there is
   };
   for (const Case& c : cases) {
     ShopView view = Shop(c.wallet);
-    view.pads.push_back({At(pad.x, pad.z), game::TriggerType::itemDesk, 1, 20, false});
+    view.pads.push_back({At(pad.x, pad.z), game::TriggerType::itemDesk, 1, kPrice, false});
     view.piles.push_back({At(pile.x, pile.z), c.pileCount});
+    view.desks.push_back({At(desk.x, desk.z), false, c.customerWaiting});
     const Goal g = DecideOnce(view);
     EXPECT_EQ(g.task, c.expected) << "wallet " << c.wallet << ", pile " << c.pileCount;
-    EXPECT_EQ(g.area.centre, c.where) << "wallet " << c.wallet << ", pile " << c.pileCount;
+    const vec3 where = c.expected == Task::CollectMoney ? pile : c.expected == Task::Serve ? desk : pad;
+    EXPECT_EQ(g.area.centre, where) << "wallet " << c.wallet << ", pile " << c.pileCount;
   }
+}
+
+TEST(AutoplayDecide, BuysStationsAndHiresBeforeUpgradesOfASimilarPrice) {
+  ShopView view = Shop(200);
+  view.pads.push_back({At(10, 0), game::TriggerType::workerLevel3, 0, 180, false});
+  view.pads.push_back({At(-10, 0), game::TriggerType::makerDesk, 4, 300, false});
+  Goal g = DecideOnce(view);
+  EXPECT_EQ(g.task, Task::SaveUp) << "the upgrade is affordable, the desk is wanted";
+  EXPECT_EQ(g.area.centre, vec3(-10, 0, 0));
+  view.pads[0].price = 50;
+  g = DecideOnce(view);
+  EXPECT_EQ(g.task, Task::BuyPad) << "a cheap upgrade is worth it";
+  EXPECT_EQ(g.area.centre, vec3(10, 0, 0));
 }
 
 TEST(AutoplayDecide, WorksDownThePriorityList) {

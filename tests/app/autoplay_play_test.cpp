@@ -110,4 +110,31 @@ TEST_F(AutoplayPlay, AnAutoplayedRunBuysTheFirstPadsAndReportsWhenEachWasOffered
   EXPECT_NE(svg.find("cashierDesk 0"), std::string::npos) << "each paid pad is marked";
 }
 
+// The shop from a fresh record: its 10 start coins pay for the first three pads, and the sales
+// they bring pay for the next ones.
+TEST_F(AutoplayPlay, PlaysTheShopFromAFreshRecordAndBuysItsFirstPads) {
+  app::Options options;
+  options.headless = true;
+  options.autoplay = true;
+  options.dataDir = data.path().string();
+  options.autoplayLimit = 240.0;
+  app::Session session(options);
+  ASSERT_TRUE(session.Start());
+  engine::World& world = session.world();
+  const app::autoplay::PacingReport report = app::autoplay::RunAutoplay(session, options, -1, [&world] {
+    world.Step(app::kScriptedFrameSeconds);
+    return true;
+  });
+  EXPECT_EQ(report.level, "Level1");
+  std::vector<std::string> paid;
+  for (const auto& pad : report.pads) {
+    if (pad.paid) paid.push_back(std::string(game::TriggerTypeName(pad.type)) + std::to_string(pad.num));
+  }
+  ASSERT_GE(paid.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(paid.begin(), paid.begin() + 3),
+            (std::vector<std::string>{"cashierDesk0", "itemDesk0", "spawner0"}));
+  EXPECT_GT(report.customersServed, 0);
+  EXPECT_GT(report.itemsMade[game::ToIndex(game::ItemType::i10)], 0) << "wool was shorn";
+}
+
 }  // namespace
