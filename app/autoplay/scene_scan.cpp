@@ -83,6 +83,7 @@ SceneScanner::Kind SceneScanner::KindOf(const engine::Component& component) {
 
 void SceneScanner::Visit(engine::GameObject& object, SceneScan& scan) {
   if (!object.activeInHierarchy()) return;
+  bool item = false;
   for (const auto& owned : object.components()) {
     engine::Component* c = owned.get();
     if (!c->enabled()) continue;
@@ -91,6 +92,7 @@ void SceneScanner::Visit(engine::GameObject& object, SceneScan& scan) {
         break;
       case Kind::Item:
         scan.items.push_back(static_cast<game::ItemControl*>(c));
+        item = true;
         break;
       case Kind::Pad:
         scan.pads.push_back(static_cast<game::Trigger*>(c));
@@ -136,6 +138,7 @@ void SceneScanner::Visit(engine::GameObject& object, SceneScan& scan) {
         break;
     }
   }
+  if (item) return;  // below an item there are only its nine looks
   for (engine::Transform* child : object.transform().children()) Visit(child->gameObject(), scan);
 }
 
