@@ -20,11 +20,10 @@ cmake --preset web -DTHREADLINE_WERROR="$werror" >/dev/null
 cmake --build --preset web -j "${THREADLINE_WEB_JOBS:-6}"
 
 site=build/web/site
-rm -rf "$site" && mkdir -p "$site/recast/core" "$site/recast/generators" "$site/recast/wasm"
+rm -rf "$site" && mkdir -p "$site/recast/core" "$site/recast/wasm"
 cp web/index.html web/page.css web/page.js build/web/app/threadline.{js,wasm,data} engine/nav/web/nav_bridge.mjs "$site/"
 modules=web/node_modules/@recast-navigation
 cp "$modules/core/dist/index.mjs" "$site/recast/core/"
-cp "$modules/generators/dist/index.mjs" "$site/recast/generators/"
 cp "$modules/wasm/dist/recast-navigation.wasm.js" "$modules/wasm/dist/recast-navigation.wasm.wasm" "$site/recast/wasm/"
 
 case "$mode" in

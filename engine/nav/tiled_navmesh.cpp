@@ -14,15 +14,14 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/nav/nav_carve.h"
 #include "engine/platform/log.h"
 
 namespace engine {
 
 namespace {
 
-constexpr int kLayersPerTile = 4;  // room in the tile grid for stacked floors
 constexpr int kMaxLayers = 32;
-constexpr int kMaxTileBits = 14;
 constexpr int kQueryNodes = 2048;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxQueryTiles = 256;
@@ -30,10 +29,8 @@ constexpr int kMaxQueryTiles = 256;
 // silently; batches are flushed before they reach either.
 constexpr int kMaxBatchRequests = 64;
 constexpr int kMaxBatchTiles = 64;
-constexpr int kMaxSplitDepth = 12;
-constexpr float kAxisAlignedDegrees = 0.5f;
 constexpr int kMaxBuildThreads = 8;
-constexpr float kMaxSimplificationError = 1.3f;  // cells an outline may stray from the voxels
+static_assert(kMaxTouchedTiles == DT_MAX_TOUCHED_TILES);
 
 // Layers are kept as they are: a few hundred kilobytes for a large level, and no codec to ship.
 class PassThroughCompressor final : public dtTileCacheCompressor {
@@ -75,84 +72,11 @@ struct LayerSetFree {
   void operator()(rcHeightfieldLayerSet* l) const { rcFreeHeightfieldLayerSet(l); }
 };
 
-int NextPow2(int v) {
-  int p = 1;
-  while (p < v) p <<= 1;
-  return p;
-}
-
-int Log2(int v) {
-  int r = 0;
-  while ((1 << (r + 1)) <= v) ++r;
-  return r;
-}
-
-void AddTriangle(SurfaceMesh& mesh, vec3 a, vec3 b, vec3 c, vec3 outward) {
-  // Recast's walkable test takes the normal as (b - a) x (c - a).
-  if (glm::dot(glm::cross(b - a, c - a), outward) < 0.0f) std::swap(b, c);
-  int base = static_cast<int>(mesh.verts.size() / 3);
-  for (vec3 v : {a, b, c}) mesh.verts.insert(mesh.verts.end(), {v.x, v.y, v.z});
-  mesh.tris.insert(mesh.tris.end(), {base, base + 1, base + 2});
-}
-
-void AddQuad(SurfaceMesh& mesh, vec3 center, vec3 u, vec3 v, vec3 outward) {
-  vec3 p00 = center - u - v;
-  vec3 p10 = center + u - v;
-  vec3 p11 = center + u + v;
-  vec3 p01 = center - u + v;
-  AddTriangle(mesh, p00, p10, p11, outward);
-  AddTriangle(mesh, p00, p11, p01, outward);
-}
-
-// A flat surface is its top face; a thick one is a solid box, so the floor under it is not walkable.
-SurfaceMesh Triangulate(const NavBox& box) {
-  SurfaceMesh mesh;
-  const vec3* a = box.halfAxes;
-  constexpr float kFlat = 1e-4f;
-  if (glm::length(a[0]) < kFlat || glm::length(a[2]) < kFlat) return mesh;
-  if (glm::length(a[1]) < kFlat) {
-    AddQuad(mesh, box.center, a[0], a[2], math::kUp);
-  } else {
-    for (int axis = 0; axis < 3; ++axis) {
-      vec3 u = a[(axis + 1) % 3];
-      vec3 v = a[(axis + 2) % 3];
-      AddQuad(mesh, box.center + a[axis], u, v, a[axis]);
-      AddQuad(mesh, box.center - a[axis], u, v, -a[axis]);
-    }
-  }
-  mesh.min = box.Min();
-  mesh.max = box.Max();
-  return mesh;
-}
-
-std::vector<SurfaceMesh> TriangulateAll(const std::vector<NavBox>& surfaces) {
-  std::vector<SurfaceMesh> meshes;
-  meshes.reserve(surfaces.size());
-  for (const NavBox& box : surfaces) {
-    SurfaceMesh mesh = Triangulate(box);
-    if (!mesh.tris.empty()) meshes.push_back(std::move(mesh));
-  }
-  return meshes;
-}
-
 float* Ptr(vec3& v) {
   return &v.x;
 }
 
 }  // namespace
-
-// One tile-cache obstacle: a footprint rectangle turned by `yaw` (radians, +z toward +x) and a
-// height range, already widened by the agent radius.
-struct TiledNavMesh::Piece {
-  float x;
-  float z;
-  float halfX;
-  float halfZ;
-  float yaw;
-  float minY;
-  float maxY;
-  bool aligned;
-};
 
 void TiledNavMesh::NavMeshFree::operator()(dtNavMesh* m) const {
   dtFreeNavMesh(m);
@@ -179,7 +103,7 @@ void TiledNavMesh::Clear() {
   query_.reset();
   navMesh_.reset();
   tileCache_.reset();
-  gridWidth_ = gridDepth_ = 0;
+  grid_ = {};
   batchRequests_ = batchTiles_ = 0;
 }
 
@@ -200,32 +124,21 @@ bool TiledNavMesh::Build(const NavSettings& settings, const std::vector<NavBox>&
   std::vector<SurfaceMesh> meshes = TriangulateAll(surfaces);
   if (meshes.empty()) return false;
 
-  vec3 min = meshes.front().min;
-  vec3 max = meshes.front().max;
-  for (const SurfaceMesh& m : meshes) {
-    min = glm::min(min, m.min);
-    max = glm::max(max, m.max);
-  }
+  grid_ = NavGrid::Over(settings_, meshes);
   const float cs = settings_.cellSize;
   const float ch = settings_.cellHeight;
-  // Whole cells from the origin, so a floor at a multiple of the cell height lands on a cell edge.
-  origin_ = vec3(std::floor(min.x / cs) * cs, (std::floor(min.y / ch) - 1.0f) * ch, std::floor(min.z / cs) * cs);
-  maxY_ = max.y + settings_.agentHeight;
-  tileWorld_ = static_cast<float>(settings_.tileSize) * cs;
-  gridWidth_ = std::max(1, static_cast<int>(std::ceil((max.x - origin_.x) / tileWorld_)));
-  gridDepth_ = std::max(1, static_cast<int>(std::ceil((max.z - origin_.z) / tileWorld_)));
 
-  const int maxTiles = NextPow2(gridWidth_ * gridDepth_ * kLayersPerTile);
-  const int tileBits = Log2(maxTiles);
-  if (tileBits > kMaxTileBits) {
-    log_.Error("Navmesh: the level needs " + std::to_string(gridWidth_ * gridDepth_) +
+  const int maxTiles = grid_.DetourTiles();
+  const int tileBits = grid_.TileBits();
+  if (!grid_.Addressable()) {
+    log_.Error("Navmesh: the level needs " + std::to_string(grid_.width * grid_.depth) +
                " tiles, more than Detour can address; raise NavSettings::tileSize");
     Clear();
     return false;
   }
 
   dtTileCacheParams tcParams{};
-  dtVcopy(tcParams.orig, Ptr(origin_));
+  dtVcopy(tcParams.orig, Ptr(grid_.origin));
   tcParams.cs = cs;
   tcParams.ch = ch;
   tcParams.width = settings_.tileSize;
@@ -234,7 +147,7 @@ bool TiledNavMesh::Build(const NavSettings& settings, const std::vector<NavBox>&
   tcParams.walkableRadius = settings_.agentRadius;
   tcParams.walkableClimb = settings_.maxClimb;
   tcParams.maxSimplificationError = kMaxSimplificationError;
-  tcParams.maxTiles = gridWidth_ * gridDepth_ * kLayersPerTile;
+  tcParams.maxTiles = grid_.width * grid_.depth * kLayersPerTile;
   tcParams.maxObstacles = settings_.maxObstacles;
   tileCache_.reset(dtAllocTileCache());
   if (!tileCache_ || dtStatusFailed(tileCache_->init(&tcParams, alloc_.get(), compressor_.get(), meshProcess_.get()))) {
@@ -244,9 +157,9 @@ bool TiledNavMesh::Build(const NavSettings& settings, const std::vector<NavBox>&
   }
 
   dtNavMeshParams nmParams{};
-  dtVcopy(nmParams.orig, Ptr(origin_));
-  nmParams.tileWidth = tileWorld_;
-  nmParams.tileHeight = tileWorld_;
+  dtVcopy(nmParams.orig, Ptr(grid_.origin));
+  nmParams.tileWidth = grid_.tileWorld;
+  nmParams.tileHeight = grid_.tileWorld;
   nmParams.maxTiles = maxTiles;
   nmParams.maxPolys = 1 << (22 - tileBits);
   navMesh_.reset(dtAllocNavMesh());
@@ -268,25 +181,20 @@ std::vector<TiledNavMesh::LayerData> TiledNavMesh::RasterizeTile(int tx, int ty,
   std::vector<LayerData> out;
   const float cs = settings_.cellSize;
   const float ch = settings_.cellHeight;
+  const TileVoxels voxels = TileVoxels::Of(settings_, grid_, tx, ty);
   rcConfig cfg{};
   cfg.cs = cs;
   cfg.ch = ch;
   cfg.walkableSlopeAngle = settings_.maxSlope;
-  cfg.walkableHeight = static_cast<int>(std::ceil(settings_.agentHeight / ch));
-  cfg.walkableClimb = static_cast<int>(std::floor(settings_.maxClimb / ch));
-  cfg.walkableRadius = static_cast<int>(std::ceil(settings_.agentRadius / cs));
+  cfg.walkableHeight = voxels.walkableHeight;
+  cfg.walkableClimb = voxels.walkableClimb;
+  cfg.walkableRadius = voxels.walkableRadius;
   cfg.tileSize = settings_.tileSize;
-  // Neighbouring geometry within the erosion reach shapes this tile's edge.
-  cfg.borderSize = cfg.walkableRadius + 3;
-  cfg.width = cfg.tileSize + cfg.borderSize * 2;
-  cfg.height = cfg.width;
-  const float border = static_cast<float>(cfg.borderSize) * cs;
-  cfg.bmin[0] = origin_.x + static_cast<float>(tx) * tileWorld_ - border;
-  cfg.bmin[1] = origin_.y;
-  cfg.bmin[2] = origin_.z + static_cast<float>(ty) * tileWorld_ - border;
-  cfg.bmax[0] = origin_.x + static_cast<float>(tx + 1) * tileWorld_ + border;
-  cfg.bmax[1] = maxY_;
-  cfg.bmax[2] = origin_.z + static_cast<float>(ty + 1) * tileWorld_ + border;
+  cfg.borderSize = voxels.borderSize;
+  cfg.width = voxels.size;
+  cfg.height = voxels.size;
+  dtVcopy(cfg.bmin, &voxels.bmin.x);
+  dtVcopy(cfg.bmax, &voxels.bmax.x);
 
   rcContext ctx(false);
   std::unique_ptr<rcHeightfield, HeightfieldFree> solid(rcAllocHeightfield());
@@ -294,7 +202,7 @@ std::vector<TiledNavMesh::LayerData> TiledNavMesh::RasterizeTile(int tx, int ty,
   bool any = false;
   std::vector<unsigned char> areas;
   for (const SurfaceMesh& m : meshes) {
-    if (m.max.x < cfg.bmin[0] || m.min.x > cfg.bmax[0] || m.max.z < cfg.bmin[2] || m.min.z > cfg.bmax[2]) continue;
+    if (!voxels.Touches(m)) continue;
     const int nv = static_cast<int>(m.verts.size() / 3);
     const int nt = static_cast<int>(m.tris.size() / 3);
     areas.assign(static_cast<std::size_t>(nt), RC_NULL_AREA);
@@ -401,13 +309,13 @@ void TiledNavMesh::AddLayers(int tx, int ty, std::vector<LayerData>& layers) {
 }
 
 void TiledNavMesh::RasterizeAll(const std::vector<SurfaceMesh>& meshes) {
-  const int count = gridWidth_ * gridDepth_;
+  const int count = grid_.width * grid_.depth;
   std::vector<std::vector<LayerData>> results(static_cast<std::size_t>(count));
   std::atomic<int> next{0};
   auto work = [&] {
     for (int i = next++; i < count; i = next++) {
       std::vector<LayerData>& layers = results[static_cast<std::size_t>(i)];
-      layers = RasterizeTile(i % gridWidth_, i / gridWidth_, meshes);
+      layers = RasterizeTile(i % grid_.width, i / grid_.width, meshes);
       for (LayerData& layer : layers) BuildDetourTile(layer);
     }
   };
@@ -425,39 +333,21 @@ void TiledNavMesh::RasterizeAll(const std::vector<SurfaceMesh>& meshes) {
   work();
   for (std::thread& t : pool) t.join();
   // Added in tile order whatever thread made them, so every run gives the same mesh.
-  for (int i = 0; i < count; ++i) AddLayers(i % gridWidth_, i / gridWidth_, results[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < count; ++i) AddLayers(i % grid_.width, i / grid_.width, results[static_cast<std::size_t>(i)]);
 }
 
 bool TiledNavMesh::GridCovers(vec3 min, vec3 max) const {
-  if (!navMesh_) return false;
-  vec3 gridMax =
-      origin_ + vec3(static_cast<float>(gridWidth_) * tileWorld_, 0.0f, static_cast<float>(gridDepth_) * tileWorld_);
-  return min.x >= origin_.x && min.z >= origin_.z && max.x <= gridMax.x && max.z <= gridMax.z &&
-         min.y >= origin_.y + settings_.cellHeight && max.y + settings_.agentHeight <= maxY_;
-}
-
-TiledNavMesh::TileSpan TiledNavMesh::AffectedTiles(vec3 min, vec3 max) const {
-  // A tile sees geometry out to its border: the erosion radius plus three cells.
-  const float reach = (std::ceil(settings_.agentRadius / settings_.cellSize) + 3.0f) * settings_.cellSize;
-  auto tile = [this](float world, float origin, int count) {
-    return std::clamp(static_cast<int>(std::floor((world - origin) / tileWorld_)), 0, count - 1);
-  };
-  return {tile(min.x - reach, origin_.x, gridWidth_), tile(max.x + reach, origin_.x, gridWidth_),
-          tile(min.z - reach, origin_.z, gridDepth_), tile(max.z + reach, origin_.z, gridDepth_)};
+  return navMesh_ && grid_.Covers(settings_, min, max);
 }
 
 void TiledNavMesh::AffectedArea(vec3 min, vec3 max, vec3& areaMin, vec3& areaMax) const {
-  const TileSpan span = AffectedTiles(min, max);
-  areaMin = vec3(origin_.x + static_cast<float>(span.x0) * tileWorld_, origin_.y,
-                 origin_.z + static_cast<float>(span.z0) * tileWorld_);
-  areaMax = vec3(origin_.x + static_cast<float>(span.x1 + 1) * tileWorld_, maxY_,
-                 origin_.z + static_cast<float>(span.z1 + 1) * tileWorld_);
+  grid_.AffectedArea(settings_, min, max, areaMin, areaMax);
 }
 
 void TiledNavMesh::RebuildArea(vec3 min, vec3 max, const std::vector<NavBox>& surfaces) {
   if (!navMesh_) return;
   Flush();
-  const TileSpan span = AffectedTiles(min, max);
+  const TileSpan span = grid_.AffectedTiles(settings_, min, max);
   std::vector<SurfaceMesh> meshes = TriangulateAll(surfaces);
   for (int ty = span.z0; ty <= span.z1; ++ty) {
     for (int tx = span.x0; tx <= span.x1; ++tx) {
@@ -481,97 +371,28 @@ void TiledNavMesh::RebuildArea(vec3 min, vec3 max, const std::vector<NavBox>& su
 std::vector<std::uint32_t> TiledNavMesh::AddObstacle(const NavBox& box) {
   std::vector<std::uint32_t> pieces;
   if (!tileCache_) return pieces;
-  Piece piece{};
-  piece.minY = box.Min().y - settings_.agentHeight;  // low enough to cut the floor it stands on
-  piece.maxY = box.Max().y + settings_.maxClimb;
-  const vec3 up = glm::length(box.halfAxes[1]) > 1e-5f ? glm::normalize(box.halfAxes[1]) : math::kUp;
-  const float lengthX = glm::length(box.halfAxes[0]);
-  const float lengthZ = glm::length(box.halfAxes[2]);
-  piece.x = box.center.x;
-  piece.z = box.center.z;
-  if (std::abs(up.y) > 0.999f && (lengthX > 1e-5f || lengthZ > 1e-5f)) {
-    // Upright: a footprint turned about y. Yaw from whichever horizontal axis has length.
-    float yaw = lengthZ >= lengthX ? std::atan2(box.halfAxes[2].x, box.halfAxes[2].z)
-                                   : std::atan2(-box.halfAxes[0].z, box.halfAxes[0].x);
-    piece.halfX = lengthX;
-    piece.halfZ = lengthZ;
-    float quarterTurns = yaw / (glm::pi<float>() * 0.5f);
-    float nearest = std::round(quarterTurns);
-    if (std::abs(quarterTurns - nearest) * 90.0f < kAxisAlignedDegrees) {
-      if (static_cast<int>(nearest) % 2 != 0) std::swap(piece.halfX, piece.halfZ);
-      piece.aligned = true;
-      piece.yaw = 0.0f;
-    } else {
-      piece.aligned = false;
-      piece.yaw = yaw;
+  auto countTiles = [this](vec3 bmin, vec3 bmax) {
+    std::array<dtCompressedTileRef, kMaxQueryTiles> touched{};
+    int count = 0;
+    tileCache_->queryTiles(Ptr(bmin), Ptr(bmax), touched.data(), &count, kMaxQueryTiles);
+    return count;
+  };
+  for (CarveBox& carve : CarveBoxes(box, settings_, countTiles)) {
+    ReserveBatch(carve.tiles);
+    dtObstacleRef ref = 0;
+    dtStatus status = carve.aligned
+                          ? tileCache_->addBoxObstacle(Ptr(carve.bmin), Ptr(carve.bmax), &ref)
+                          : tileCache_->addBoxObstacle(Ptr(carve.center), Ptr(carve.extents), carve.yaw, &ref);
+    if (dtStatusFailed(status)) {
+      log_.Error("Navmesh: no room for another obstacle (NavSettings::maxObstacles is " +
+                 std::to_string(settings_.maxObstacles) + ")");
+      continue;
     }
-  } else {
-    // Tilted: carve its bounding box.
-    vec3 min = box.Min();
-    vec3 max = box.Max();
-    piece.halfX = (max.x - min.x) * 0.5f;
-    piece.halfZ = (max.z - min.z) * 0.5f;
-    piece.aligned = true;
-    piece.yaw = 0.0f;
+    ++batchRequests_;
+    batchTiles_ += carve.tiles;
+    pieces.push_back(ref);
   }
-  piece.halfX += settings_.agentRadius;
-  piece.halfZ += settings_.agentRadius;
-  AddPiece(piece, pieces, 0);
   return pieces;
-}
-
-void TiledNavMesh::AddPiece(const Piece& piece, std::vector<std::uint32_t>& out, int depth) {
-  // Cells are marked by their centres: shrink by half a cell so a cell counts when its centre is
-  // inside the widened box (the tile cache tests cell corners).
-  const float half = settings_.cellSize * 0.5f;
-  vec3 bmin;
-  vec3 bmax;
-  vec3 center;
-  vec3 extents;
-  if (piece.aligned) {
-    bmin = vec3(piece.x - piece.halfX + half, piece.minY, piece.z - piece.halfZ + half);
-    bmax = vec3(piece.x + piece.halfX - half, piece.maxY, piece.z + piece.halfZ - half);
-  } else {
-    center = vec3(piece.x - half, (piece.minY + piece.maxY) * 0.5f, piece.z - half);
-    extents = vec3(piece.halfX - half, (piece.maxY - piece.minY) * 0.5f, piece.halfZ - half);
-    float reach = 1.41f * std::max(extents.x, extents.z);  // the bounds dtTileCache itself uses
-    bmin = vec3(center.x - reach, center.y - extents.y, center.z - reach);
-    bmax = vec3(center.x + reach, center.y + extents.y, center.z + reach);
-  }
-  std::array<dtCompressedTileRef, kMaxQueryTiles> touched{};
-  int count = 0;
-  tileCache_->queryTiles(Ptr(bmin), Ptr(bmax), touched.data(), &count, kMaxQueryTiles);
-  if (count == 0) return;
-  if (count > DT_MAX_TOUCHED_TILES && depth < kMaxSplitDepth) {
-    // An obstacle only remembers eight tiles: split it in two along its longer side.
-    Piece a = piece;
-    Piece b = piece;
-    vec3 along = piece.halfX >= piece.halfZ ? vec3(std::cos(piece.yaw), 0.0f, -std::sin(piece.yaw))
-                                            : vec3(std::sin(piece.yaw), 0.0f, std::cos(piece.yaw));
-    float& halfA = piece.halfX >= piece.halfZ ? a.halfX : a.halfZ;
-    float& halfB = piece.halfX >= piece.halfZ ? b.halfX : b.halfZ;
-    halfA *= 0.5f;
-    halfB *= 0.5f;
-    a.x -= along.x * halfA;
-    a.z -= along.z * halfA;
-    b.x += along.x * halfB;
-    b.z += along.z * halfB;
-    AddPiece(a, out, depth + 1);
-    AddPiece(b, out, depth + 1);
-    return;
-  }
-  ReserveBatch(std::min(count, DT_MAX_TOUCHED_TILES));
-  dtObstacleRef ref = 0;
-  dtStatus status = piece.aligned ? tileCache_->addBoxObstacle(Ptr(bmin), Ptr(bmax), &ref)
-                                  : tileCache_->addBoxObstacle(Ptr(center), Ptr(extents), piece.yaw, &ref);
-  if (dtStatusFailed(status)) {
-    log_.Error("Navmesh: no room for another obstacle (NavSettings::maxObstacles is " +
-               std::to_string(settings_.maxObstacles) + ")");
-    return;
-  }
-  ++batchRequests_;
-  batchTiles_ += std::min(count, DT_MAX_TOUCHED_TILES);
-  out.push_back(ref);
 }
 
 void TiledNavMesh::RemoveObstacle(const std::vector<std::uint32_t>& pieces) {

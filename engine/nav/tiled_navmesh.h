@@ -14,20 +14,13 @@
 
 #include "engine/core/math.h"
 #include "engine/nav/nav_box.h"
+#include "engine/nav/nav_grid.h"
 #include "engine/nav/nav_path.h"
 #include "engine/nav/nav_settings.h"
 
 namespace engine {
 
 class Log;
-
-// A walkable surface as triangles in world space, wound so that Recast sees its top face up.
-struct SurfaceMesh {
-  std::vector<float> verts;
-  std::vector<int> tris;
-  vec3 min{0.0f};
-  vec3 max{0.0f};
-};
 
 // The navmesh: a grid of tiles rasterised with Recast into DetourTileCache layers, from which the
 // Detour tiles are built. Obstacles are tile-cache boxes, carved by rebuilding only the tiles they
@@ -92,13 +85,6 @@ class TiledNavMesh {
   struct TileCacheFree {
     void operator()(dtTileCache* t) const;
   };
-  struct Piece;
-  struct TileSpan {  // tile columns x0..x1 and rows z0..z1, inclusive
-    int x0;
-    int x1;
-    int z0;
-    int z1;
-  };
   struct LayerData {
     unsigned char* bytes = nullptr;  // dtAlloc'd; the tile cache frees it once added
     int size = 0;
@@ -113,10 +99,7 @@ class TiledNavMesh {
   // Hands layers (and Detour tiles made from them) to the tile cache and the navmesh.
   void AddLayers(int tx, int ty, std::vector<LayerData>& layers);
   void RasterizeAll(const std::vector<SurfaceMesh>& meshes);
-  void AddPiece(const Piece& piece, std::vector<std::uint32_t>& out, int depth);
   void ReserveBatch(int tiles);
-  // The tiles whose rasterising sees a change inside [min, max].
-  TileSpan AffectedTiles(vec3 min, vec3 max) const;
 
   Log& log_;
   NavSettings settings_;
@@ -127,11 +110,7 @@ class TiledNavMesh {
   std::unique_ptr<dtNavMesh, NavMeshFree> navMesh_;
   std::unique_ptr<dtNavMeshQuery, QueryFree> query_;
   dtQueryFilter filter_;
-  vec3 origin_{0.0f};
-  float maxY_ = 0.0f;
-  float tileWorld_ = 0.0f;
-  int gridWidth_ = 0;  // tiles along x
-  int gridDepth_ = 0;  // tiles along z
+  NavGrid grid_;
   int batchRequests_ = 0;
   int batchTiles_ = 0;
   unsigned version_ = 0;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <span>
 #include <string_view>
 
@@ -74,8 +73,8 @@ inline constexpr engine::vec3 kThiefIn{6.0f, 0.0f, -19.0f};     // the west cust
 inline constexpr engine::vec3 kThiefTake{29.0f, 0.0f, -13.0f};  // beside the first desk's pile
 
 // The player and the start money, a few steps south of the first pad.
-inline constexpr engine::vec3 kPlayerAt{23.0f, 0.0f, -18.0f};
-inline constexpr engine::vec3 kStartMoneyAt{17.5f, 0.0f, -15.0f};
+inline constexpr engine::vec3 kPlayerAt{23.0f, 0.0f, -17.0f};
+inline constexpr engine::vec3 kStartMoneyAt{18.5f, 0.0f, -14.5f};
 inline constexpr int kStartCoins = 10;  // 4 + 3 + 3: the first three pads
 
 // The registry's sizes: nine shelf places, every pick-up slot the workers read, the desks' inputs.

@@ -2,7 +2,7 @@
 """Kills the headless game with SIGKILL at random moments and checks what it left on disk.
 
 Each round starts the game on the same data folder with a script that earns coins (the developer
-key), walks the wool line and pauses and resumes, and kills it after a random delay. After every
+key), walks back and forth by the shop's entrance and pauses and resumes, and kills it after a random delay. After every
 kill the harness checks the files the next start will read:
 
   - prefs.json and persistent/normal0.json exist and parse as JSON objects;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,10 +20,14 @@
 #include "game/core/m_main.h"
 #include "game/core/process.h"
 #include "game/core/save_records.h"
+#include "game/money/ai_thief.h"
+#include "game/money/money_add_one.h"
+#include "game/money/money_trigger.h"
 #include "game/money/start_coin.h"
 #include "game/money/thief_check.h"
 #include "game/npc/ai_all_pos.h"
 #include "game/npc/ai_cashier.h"
+#include "game/npc/ai_cus.h"
 #include "game/npc/ai_get_item.h"
 #include "game/npc/ai_put_item.h"
 #include "game/npc/ai_worker.h"
@@ -30,6 +35,7 @@
 #include "game/npc/cashier_desk.h"
 #include "game/production/item_type.h"
 #include "game/production/maker_desk.h"
+#include "game/production/player_hand.h"
 #include "game/production/put_down.h"
 #include "game/production/spawn_ori.h"
 #include "game/unlock/all_trigger.h"
@@ -307,6 +313,83 @@ TEST_F(ShopTest, TheStartMoneyBuysTheFirstThreePadsByWalking) {
   EXPECT_TRUE(WalkTo(sheep, 0.5f));
 }
 
+// A fresh shop played on from its first three pads: wool from the sheep to the shelf until the
+// customers who came have what they want, then the desk's mat until they have paid, then the pile.
+TEST_F(ShopTest, TheFirstCustomersAreServedAndTheirMoneyCollectedByPlaying) {
+  game::M_Coin::GetCoin(*world, shop::kStartCoins);  // as the start money gives
+  for (const auto& [type, k] : {std::pair{TriggerType::cashierDesk, 0}, std::pair{TriggerType::itemDesk, 0},
+                                std::pair{TriggerType::spawner, 0}}) {
+    game::Trigger& pad = Pad(type, k);
+    ASSERT_TRUE(FramesUntil([&] { return pad.gameObject().activeInHierarchy(); }, 60 * 10));
+    // From the south, round the counter and the shelf once they stand.
+    ASSERT_TRUE(WalkTo(pad.transform().position() + vec3(-5.0f, 0.0f, -3.5f), 1.0f, 60 * 10));
+    ASSERT_TRUE(WalkTo(pad.transform().position() + vec3(0.0f, 0.0f, -1.2f), 0.5f, 60 * 10));
+    ASSERT_TRUE(FramesUntil([&] { return pad.unlock; }, 60 * 10));
+    Seconds(1.0f);
+  }
+  const vec3 sheep = Built(TriggerType::spawner, 0)->GetComponentInChildren<game::AIGetItem>()->GetPos();
+  const vec3 shelfStand = game::AIAllPos::aipos->itemDeskPos[0];
+  auto shopping = [&] {
+    for (auto* customer : Level().GetComponentsInChildren<game::AICus>()) {
+      if (!customer->shelvesToVisit().empty()) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(FramesUntil(shopping, 60 * 10)) << "no customer came";
+  for (int round = 0; round < 6 && shopping(); ++round) {
+    ASSERT_TRUE(WalkTo(sheep, 0.5f));
+    ASSERT_TRUE(FramesUntil([&] { return Hand().handItemNum() == 4; }, 60 * 20));
+    ASSERT_TRUE(WalkTo(shelfStand + vec3(-4.0f, 0.0f, 4.0f), 0.5f));  // round the shelf to its front
+    ASSERT_TRUE(WalkTo(shelfStand, 0.5f));
+    ASSERT_TRUE(FramesUntil([&] { return Hand().handItemNum() == 0; }, 60 * 5));
+    Seconds(3.0f);  // the customers take what they want
+    ASSERT_TRUE(WalkTo(shelfStand + vec3(-4.0f, 0.0f, 4.0f), 0.5f));
+  }
+  ASSERT_FALSE(shopping()) << "still wanting after six rounds";
+
+  auto* pile = Built(TriggerType::cashierDesk, 0)->GetComponentInChildren<game::MoneyTrigger>();
+  ASSERT_NE(pile, nullptr);
+  const vec3 mat = shop::kCashierDeskPads[0] + game::desk_layout::kMatAt;
+  ASSERT_TRUE(WalkTo(mat + vec3(-4.0f, 0.0f, 0.0f), 0.5f));
+  ASSERT_TRUE(WalkTo(mat, 0.5f));
+  ASSERT_TRUE(FramesUntil([&] { return pile->onTable > 0; }, 60 * 30));
+  Seconds(8.0f);  // the others in the queue pay too
+  const int earned = pile->onTable;
+  EXPECT_GT(earned, 0);
+  EXPECT_EQ(game::Process::normalData->deskCoin[0], earned);
+
+  const int before = game::M_Coin::Coin(*world);
+  ASSERT_TRUE(WalkTo(pile->transform().position(), 0.5f));
+  ASSERT_TRUE(FramesUntil([&] { return pile->onTable == 0; }, 60 * 10));
+  EXPECT_EQ(game::M_Coin::Coin(*world), before + earned);
+}
+
+// The first desk grows in round the player standing on its pad, off its middle by `offset`: the
+// player ends outside the counter's solid, on the side it stood nearer to.
+TEST_F(ShopTest, AStationGrowingInRoundThePlayerMovesItOutThroughTheNearerSide) {
+  const struct {
+    vec3 offset;
+    vec3 side;  // which way out, in world axes
+  } cases[] = {{{0.3f, 0.0f, 0.3f}, {0.0f, 0.0f, 1.0f}},
+               {{-0.2f, 0.0f, -0.35f}, {0.0f, 0.0f, -1.0f}},
+               {{1.2f, 0.0f, 0.1f}, {1.0f, 0.0f, 0.0f}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.offset.x) + ", " + std::to_string(c.offset.z));
+    RestoreRecord([](game::NormalData&) {});
+    game::M_Coin::GetCoin(*world, 10);
+    game::Trigger& pad = Pad(TriggerType::cashierDesk, 0);
+    const vec3 centre = pad.transform().position();
+    PlayerRoot().transform().SetPosition(vec3(centre.x, 0.0f, centre.z) + c.offset);
+    ASSERT_TRUE(FramesUntil([&] { return pad.unlock; }, 60 * 5));
+    Seconds(1.0f);
+    const vec3 away = PlayerRoot().transform().position() - centre;
+    // The counter is 3.2 x 1.3; its solid 0.15 smaller each side, the body 0.45 round.
+    EXPECT_TRUE(std::abs(away.x) >= 1.45f + 0.45f - 0.01f || std::abs(away.z) >= 0.5f + 0.45f - 0.01f)
+        << "inside at " << away.x << ", " << away.z;
+    EXPECT_GT(glm::dot(away, c.side), 0.9f);
+  }
+}
+
 TEST_F(ShopTest, PayingTheLastPadReplaysAnEmptyShopAsTheNextLevel) {
   RestoreRecord([](game::NormalData& r) {
     for (int i = 0; i < game::kTriggerTypeCount; ++i) {
@@ -339,6 +422,71 @@ TEST_F(ShopTest, PayingTheLastPadReplaysAnEmptyShopAsTheNextLevel) {
   auto* money = level->GetComponentInChildren<game::StartCoin>();
   ASSERT_NE(money, nullptr);
   EXPECT_TRUE(money->gameObject().activeInHierarchy());
+}
+
+// Thieves in the shop, forced with the developer key once the first desk's pile holds money.
+class ShopThiefTest : public ShopTest {
+ protected:
+  static constexpr int kSaved = 25;
+
+  ShopThiefTest() {
+    RestoreRecord([](game::NormalData& r) {
+      r.cashierDesk[0] = 0;
+      r.thiefNum = 1;
+      r.deskCoin[0] = kSaved;
+    });
+    Seconds(1.0f);
+  }
+  game::AIThief* ForceThief() {
+    world->input().QueueKeyDown(game::ThiefCheck::kForceKey);
+    Frame();
+    world->input().QueueKeyUp(game::ThiefCheck::kForceKey);
+    Frame();
+    return InLevel<game::AIThief>();
+  }
+  game::MoneyTrigger& Pile() const { return *InLevel<game::MoneyTrigger>(); }
+  int Coins() const { return game::M_Coin::Coin(*world); }
+};
+
+TEST_F(ShopThiefTest, ACaughtThiefsLootEndsUpInTheWallet) {
+  ASSERT_EQ(Pile().onTable, kSaved);
+  // On the thief's way between its door and the pile.
+  ASSERT_TRUE(WalkTo((shop::kThiefIn + shop::kThiefTake) * 0.5f, 0.5f));
+  Seconds(1.0f);  // the start money on the way lands
+  const int before = Coins();
+  game::AIThief* thief = ForceThief();
+  ASSERT_NE(thief, nullptr);
+  const engine::Ref<game::AIThief> seen(*thief);
+  ASSERT_TRUE(FramesUntil([&] { return seen && seen->takeOver; }, 60 * 30));
+  EXPECT_EQ(Pile().onTable, kSaved - 10);
+  ASSERT_TRUE(FramesUntil([&] { return seen && seen->caught(); }, 60 * 15));
+  ASSERT_TRUE(FramesUntil([&] { return !seen; }, 60 * 5));
+
+  const std::vector<game::MoneyAddOne*> dropped = Level().GetComponentsInChildren<game::MoneyAddOne>();
+  std::vector<engine::Ref<game::MoneyAddOne>> loot(dropped.begin(), dropped.end());
+  for (engine::Ref<game::MoneyAddOne>& money : loot) {
+    // One walked over on the way to another is gone already.
+    if (money && !money->isGet) {
+      ASSERT_TRUE(WalkTo(money->transform().position(), 0.3f));
+    }
+  }
+  Seconds(1.0f);
+  EXPECT_EQ(Coins(), before + 10);
+  EXPECT_TRUE(Level().GetComponentsInChildren<game::MoneyAddOne>().empty());
+}
+
+TEST_F(ShopThiefTest, AnEscapedThiefsLootIsStillGoneAfterARestart) {
+  ASSERT_TRUE(WalkTo(vec3(40.0f, 0.0f, -5.0f), 0.5f));  // far from the thief's way
+  game::AIThief* thief = ForceThief();
+  ASSERT_NE(thief, nullptr);
+  const engine::Ref<game::AIThief> seen(*thief);
+  ASSERT_TRUE(FramesUntil([&] { return !seen; }, 60 * 60));
+  EXPECT_EQ(Pile().onTable, kSaved - 10);
+
+  Restart();
+  Seconds(1.0f);
+  EXPECT_EQ(Pile().onTable, kSaved - 10);
+  EXPECT_EQ(game::Process::normalData->deskCoin[0], kSaved - 10);
 }
 
 }  // namespace

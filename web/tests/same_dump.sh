@@ -18,15 +18,6 @@ level_of() {
     walk_right | walk_touch_right | walk_chain) echo --level ProductionTestLevel ;;
   esac
 }
-# Scripts whose characters walk: the browser's navigation backend (npm's Detour port, see
-# docs/web.md) steers them on slightly different paths, so their dumps are run and reported but
-# cannot match yet.
-walks() {
-  case "$1" in
-    sale_road) return 0 ;;
-  esac
-  return 1
-}
 for script in tests/scenario/scripts/*.txt; do
   name=$(basename "$script" .txt)
   read -r -a level <<<"$(level_of "$name")"
@@ -40,8 +31,6 @@ for script in tests/scenario/scripts/*.txt; do
      cmp -s "$work/native-$name/persistent/normal0.json" "$work/wasm-$name/persistent/normal0.json"; then
     echo "same dump: $name"
     passed=$((passed + 1))
-  elif walks "$name"; then
-    echo "different dump, as expected while characters walk: $name"
   else
     echo "DIFFERENT dump: $name" >&2
     diff <(tr ',' '\n' <"$work/$name.native.json") <(tr ',' '\n' <"$work/$name.wasm.json") | head -20 >&2 || true

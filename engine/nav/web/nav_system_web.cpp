@@ -1,6 +1,6 @@
-// NavSystem for the browser build: the same contract as the native one (engine/nav/nav_system.h),
-// on the Recast/Detour of the JS bridge. A floor that appears, moves or goes rebuilds the whole
-// mesh (levels are small); obstacles are carved tile by tile as natively.
+// NavSystem for the browser build: the native one (engine/nav/nav_system.cpp) step for step, on the
+// Recast/Detour of the JS bridge, so both builds change the mesh at the same moments and in the
+// same order.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +9,7 @@
 
 #include "engine/core/world.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_carve.h"
 #include "engine/nav/nav_obstacle.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/nav/nav_system.h"
@@ -20,7 +21,29 @@ namespace engine {
 namespace {
 
 constexpr float kChangeTolerance = 0.01f;  // transform noise must not rebuild anything
-constexpr float kAxisAlignedDegrees = 0.5f;
+// Obstacle edits are flushed before the tile cache's 64 requests or 64 tile rebuilds fill up, at
+// the same points as natively, so tiles are rebuilt in the same order.
+constexpr int kMaxBatchRequests = 64;
+constexpr int kMaxBatchTiles = 64;
+
+bool Overlaps(vec3 aMin, vec3 aMax, vec3 bMin, vec3 bMax) {
+  return aMin.x <= bMax.x && aMax.x >= bMin.x && aMin.z <= bMax.z && aMax.z >= bMin.z;
+}
+
+// The bounds of the boxes added so far; empty until the first.
+struct Area {
+  bool any = false;
+  vec3 min{0.0f};
+  vec3 max{0.0f};
+
+  void Add(const NavBox& box) {
+    const vec3 lo = box.Min();
+    const vec3 hi = box.Max();
+    min = any ? glm::min(min, lo) : lo;
+    max = any ? glm::max(max, hi) : hi;
+    any = true;
+  }
+};
 
 void Track(const NavBox& box, NavBox& seen, int& stableSteps) {
   if (!box.NearlyEquals(seen, kChangeTolerance)) {
@@ -46,7 +69,8 @@ struct NavSystem::Impl {
     NavBox seen;
     NavBox carvedBox;
     int stableSteps = 0;
-    int box = 0;  // the tile-cache box; 0 while not carved
+    bool carved = false;
+    std::vector<int> pieces;  // its tile-cache obstacles
   };
 
   explicit Impl(World& w) : world(w) {}
@@ -58,69 +82,104 @@ struct NavSystem::Impl {
   std::vector<ObstacleEntry> obstacles;
   bool built = false;
   bool needsBuild = false;
-  bool surfacesChanged = false;
+  Area dirty;  // where surfaces left or changed since the mesh was built
+  NavGrid grid;
   int tiles = 0;
   double lastBuildMs = 0.0;
   bool warned = false;
+  int batchRequests = 0;
+  int batchTiles = 0;
+  unsigned meshVersion = 0;  // counts changes of the walkable area
 
-  // Widened by the agent radius and reaching an agent's height below it, as the native mesh
-  // carves; shrunk by half a cell, as a cell counts as blocked when its centre is inside.
+  void ReserveBatch(int pieceTiles) {
+    if (batchRequests + 1 > kMaxBatchRequests || batchTiles + pieceTiles > kMaxBatchTiles) Flush();
+  }
+
+  void Flush() {
+    if (!built || batchRequests == 0) return;
+    recast_bridge::Flush();
+    batchRequests = 0;
+    batchTiles = 0;
+    ++meshVersion;
+  }
+
   void Carve(ObstacleEntry& o) {
-    const NavBox& b = o.seen;
-    const float lengthX = glm::length(b.halfAxes[0]);
-    const float lengthZ = glm::length(b.halfAxes[2]);
-    float yaw = lengthZ >= lengthX ? std::atan2(b.halfAxes[2].x, b.halfAxes[2].z)
-                                   : std::atan2(-b.halfAxes[0].z, b.halfAxes[0].x);
-    float halfX = lengthX;
-    float halfZ = lengthZ;
-    const float quarterTurns = yaw / (glm::pi<float>() * 0.5f);
-    const float nearest = std::round(quarterTurns);
-    if (std::abs(quarterTurns - nearest) * 90.0f < kAxisAlignedDegrees) {
-      if (static_cast<int>(nearest) % 2 != 0) std::swap(halfX, halfZ);
-      yaw = 0.0f;
+    o.pieces.clear();
+    for (const CarveBox& box : CarveBoxes(o.seen, settings, recast_bridge::CountTiles)) {
+      ReserveBatch(box.tiles);
+      const int id = recast_bridge::AddObstacle(box);
+      if (id == 0) {
+        world.log().Error("Navmesh: no room for another obstacle (NavSettings::maxObstacles is " +
+                          std::to_string(settings.maxObstacles) + ")");
+        continue;
+      }
+      ++batchRequests;
+      batchTiles += box.tiles;
+      o.pieces.push_back(id);
     }
-    const float minY = b.Min().y - settings.agentHeight;
-    const float maxY = b.Max().y + settings.maxClimb;
-    const float grow = settings.agentRadius - settings.cellSize * 0.5f;
-    const vec3 center(b.center.x, (minY + maxY) * 0.5f, b.center.z);
-    const vec3 half(halfX + grow, (maxY - minY) * 0.5f, halfZ + grow);
-    o.box = recast_bridge::AddBox(center, half, yaw);
     o.carvedBox = o.seen;
+    o.carved = true;
   }
 
   void Uncarve(ObstacleEntry& o) {
-    if (o.box) recast_bridge::RemoveBox(o.box);
-    o.box = 0;
+    if (o.carved && built) {
+      for (int id : o.pieces) {
+        const int pieceTiles = recast_bridge::TouchedTiles(id);
+        if (pieceTiles < 0) continue;
+        ReserveBatch(pieceTiles);
+        if (recast_bridge::RemoveObstacle(id)) {
+          ++batchRequests;
+          batchTiles += pieceTiles;
+        }
+      }
+    }
+    o.pieces.clear();
+    o.carved = false;
+  }
+
+  void ForgetCarves() {
+    for (ObstacleEntry& o : obstacles) {
+      o.pieces.clear();
+      o.carved = false;
+    }
+    batchRequests = 0;
+    batchTiles = 0;
+  }
+
+  std::vector<NavBox> MeshSurfaces() const {
+    std::vector<NavBox> boxes;
+    for (const SurfaceEntry& s : surfaces) {
+      if (s.inMesh) boxes.push_back(s.applied);
+    }
+    return boxes;
   }
 
   bool Build() {
     auto start = std::chrono::steady_clock::now();
     crowd.Detach();
-    for (ObstacleEntry& o : obstacles) o.box = 0;
-    std::vector<NavBox> boxes;
+    ForgetCarves();
     for (SurfaceEntry& s : surfaces) {
       s.seen = s.surface->WorldBox();
       s.applied = s.seen;
       s.inMesh = true;
-      boxes.push_back(s.applied);
     }
+    for (ObstacleEntry& o : obstacles) o.seen = o.obstacle->WorldBox();
     needsBuild = false;
-    surfacesChanged = false;
+    dirty = {};
     if (!recast_bridge::Available()) {
       if (!warned) world.log().Error("Navigation: the Recast/Detour bridge did not load; no navmesh");
       warned = true;
       built = false;
       return false;
     }
-    tiles = recast_bridge::Build(settings, boxes);
+    tiles = recast_bridge::Build(settings, MeshSurfaces(), grid);
     built = tiles > 0;
+    ++meshVersion;
     if (built) {
-      for (ObstacleEntry& o : obstacles) {
-        o.seen = o.obstacle->WorldBox();
-        Carve(o);
-      }
-      recast_bridge::Flush();
-      crowd.Attach(settings);
+      // Everything there at build time is carved at once, still or not.
+      for (ObstacleEntry& o : obstacles) Carve(o);
+      Flush();
+      crowd.Attach(settings, meshVersion);
     } else {
       recast_bridge::Clear();
     }
@@ -137,7 +196,7 @@ struct NavSystem::Impl {
   void Drop() {
     crowd.Detach();
     recast_bridge::Clear();
-    for (ObstacleEntry& o : obstacles) o.box = 0;
+    ForgetCarves();
     built = false;
     tiles = 0;
   }
@@ -145,7 +204,7 @@ struct NavSystem::Impl {
   void Look() {
     std::erase_if(surfaces, [this](const SurfaceEntry& s) {
       if (s.surface) return false;
-      surfacesChanged = surfacesChanged || s.inMesh;
+      if (s.inMesh) dirty.Add(s.applied);
       return true;
     });
     std::erase_if(obstacles, [this](ObstacleEntry& o) {
@@ -158,40 +217,60 @@ struct NavSystem::Impl {
   }
 
   void ApplySurfaceChanges() {
-    for (const SurfaceEntry& s : surfaces) {
+    bool changed = dirty.any;
+    bool anyInMesh = false;
+    Area added;
+    for (SurfaceEntry& s : surfaces) {
       bool settled = s.stableSteps >= kSettleSteps;
-      if (settled && (!s.inMesh || !s.applied.NearlyEquals(s.seen, kChangeTolerance))) surfacesChanged = true;
+      if (settled && (!s.inMesh || !s.applied.NearlyEquals(s.seen, kChangeTolerance))) {
+        if (s.inMesh) dirty.Add(s.applied);
+        dirty.Add(s.seen);
+        added.Add(s.seen);
+        s.applied = s.seen;
+        s.inMesh = true;
+        changed = true;
+      }
+      anyInMesh = anyInMesh || s.inMesh;
     }
-    if (!surfacesChanged) return;
-    if (surfaces.empty()) {
+    if (!changed) return;
+    if (!anyInMesh) {
+      // The level went away: drop the mesh; whatever registers next builds a new one.
       Drop();
-      surfacesChanged = false;
+      dirty = {};
+      needsBuild = !surfaces.empty();
       return;
     }
-    Build();
+    if (added.any && !grid.Covers(settings, added.min, added.max)) {
+      Build();
+      return;
+    }
+    vec3 areaMin;
+    vec3 areaMax;
+    grid.AffectedArea(settings, dirty.min, dirty.max, areaMin, areaMax);
+    // Obstacles lose their link to rebuilt tiles: lift them now; ApplyObstacleChanges carves
+    // them again in the same step.
+    const vec3 reach(settings.agentRadius, 0.0f, settings.agentRadius);
+    for (ObstacleEntry& o : obstacles) {
+      if (o.carved && Overlaps(o.carvedBox.Min() - reach, o.carvedBox.Max() + reach, areaMin, areaMax)) Uncarve(o);
+    }
+    Flush();
+    recast_bridge::RebuildTiles(settings, grid, grid.AffectedTiles(settings, dirty.min, dirty.max), MeshSurfaces());
+    ++meshVersion;
+    dirty = {};
   }
 
   void ApplyObstacleChanges() {
-    bool changed = false;
     for (ObstacleEntry& o : obstacles) {
-      if (o.box && !o.carvedBox.NearlyEquals(o.seen, kChangeTolerance)) {
-        Uncarve(o);
-        changed = true;
-      }
-      if (!o.box && o.stableSteps >= kSettleSteps) {
-        Carve(o);
-        changed = true;
-      }
-    }
-    if (changed) {
-      recast_bridge::Flush();
-      crowd.OnMeshChanged();
+      if (o.carved && !o.carvedBox.NearlyEquals(o.seen, kChangeTolerance)) Uncarve(o);
+      // Lifted for a rebuild, it has not moved: carve it back at once.
+      bool settled = o.stableSteps >= kSettleSteps || o.carvedBox.NearlyEquals(o.seen, kChangeTolerance);
+      if (!o.carved && settled) Carve(o);
     }
   }
 
   void Ready() {
     if (!built && needsBuild) Build();
-    if (built) recast_bridge::Flush();
+    Flush();
   }
 
   void Step() {
@@ -199,7 +278,8 @@ struct NavSystem::Impl {
     if (built) ApplySurfaceChanges();
     if (!built && needsBuild) Build();
     if (built) ApplyObstacleChanges();
-    crowd.Step(world.time().fixedDeltaTime);
+    Flush();
+    crowd.Step(world.time().fixedDeltaTime, meshVersion);
   }
 };
 
@@ -273,7 +353,7 @@ void NavSystem::Unregister(NavSurface& surface) {
   auto& list = impl_->surfaces;
   auto it = std::find_if(list.begin(), list.end(), [&surface](const auto& s) { return s.surface.get() == &surface; });
   if (it == list.end()) return;
-  if (it->inMesh && impl_->built) impl_->surfacesChanged = true;
+  if (it->inMesh && impl_->built) impl_->dirty.Add(it->applied);
   list.erase(it);
   if (list.empty() && !impl_->built) impl_->needsBuild = false;
 }

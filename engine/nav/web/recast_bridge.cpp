@@ -2,7 +2,10 @@
 
 #include <emscripten/emscripten.h>
 
+#include <array>
 #include <cmath>
+
+#include "engine/nav/nav_grid.h"
 
 namespace engine::recast_bridge {
 
@@ -12,20 +15,40 @@ namespace {
 // clang-format off
 EM_JS(int, JsAvailable, (), { return Module.threadlineNav ? 1 : 0; });
 
-EM_JS(int, JsBuild, (const float* verts, int vertCount, const int* tris, int triCount, const float* cfg), {
-  const c = HEAPF32.subarray(cfg >> 2, (cfg >> 2) + 15);
-  const positions = Array.from(HEAPF32.subarray(verts >> 2, (verts >> 2) + vertCount * 3));
-  const indices = Array.from(HEAP32.subarray(tris >> 2, (tris >> 2) + triCount * 3));
-  return Module.threadlineNav.build(positions, indices, {
-    cs: c[0], ch: c[1], tileSize: c[2], walkableSlopeAngle: c[3], walkableHeight: c[4], walkableClimb: c[5],
-    walkableRadius: c[6], maxObstacles: c[7], bounds: [[c[8], c[9], c[10]], [c[11], c[12], c[13]]],
-  });
+// cfg: see NavBridge.begin.
+EM_JS(int, JsBegin, (const float* cfg), {
+  const c = HEAPF32.subarray(cfg >> 2, (cfg >> 2) + 19);
+  return Module.threadlineNav.begin({
+    cs: c[0], ch: c[1], tileSize: c[2], slope: c[3], walkableHeight: c[4], walkableClimb: c[5], walkableRadius: c[6],
+    borderSize: c[7], tcWalkableHeight: c[8], tcWalkableRadius: c[9], tcWalkableClimb: c[10],
+    maxSimplificationError: c[11], maxTiles: c[12], maxPolys: c[13], origin: [c[14], c[15], c[16]], tileWorld: c[17],
+    maxObstacles: c[18],
+  }) ? 1 : 0;
 });
+EM_JS(void, JsAddMesh, (const float* verts, int vertCount, const int* tris, int triCount), {
+  Module.threadlineNav.addMesh(HEAPF32.slice(verts >> 2, (verts >> 2) + vertCount * 3),
+                               HEAP32.slice(tris >> 2, (tris >> 2) + triCount * 3));
+});
+EM_JS(int, JsRasterizeTile, (int tx, int ty, const float* bounds, int size, const int* ids, int count), {
+  const b = HEAPF32.subarray(bounds >> 2, (bounds >> 2) + 6);
+  return Module.threadlineNav.rasterizeTile(tx, ty, [b[0], b[1], b[2]], [b[3], b[4], b[5]], size,
+                                            Array.from(HEAP32.subarray(ids >> 2, (ids >> 2) + count)));
+});
+EM_JS(void, JsReplaceTile, (int tx, int ty, const float* bounds, int size, const int* ids, int count), {
+  const b = HEAPF32.subarray(bounds >> 2, (bounds >> 2) + 6);
+  Module.threadlineNav.replaceTile(tx, ty, [b[0], b[1], b[2]], [b[3], b[4], b[5]], size,
+                                   Array.from(HEAP32.subarray(ids >> 2, (ids >> 2) + count)));
+});
+EM_JS(void, JsEndMeshes, (), { Module.threadlineNav.endMeshes(); });
+EM_JS(int, JsFinish, (), { return Module.threadlineNav.finish(); });
 
 EM_JS(void, JsClear, (), { Module.threadlineNav.clear(); });
-EM_JS(int, JsAddBox, (float x, float y, float z, float hx, float hy, float hz, float yaw),
-      { return Module.threadlineNav.addBox(x, y, z, hx, hy, hz, yaw); });
-EM_JS(void, JsRemoveBox, (int id), { Module.threadlineNav.removeBox(id); });
+EM_JS(int, JsCountTiles, (float x0, float y0, float z0, float x1, float y1, float z1),
+      { return Module.threadlineNav.countTiles([x0, y0, z0], [x1, y1, z1]); });
+EM_JS(int, JsAddObstacle, (int aligned, float ax, float ay, float az, float bx, float by, float bz, float yaw),
+      { return Module.threadlineNav.addObstacle(aligned !== 0, [ax, ay, az], [bx, by, bz], yaw); });
+EM_JS(int, JsRemoveObstacle, (int id), { return Module.threadlineNav.removeObstacle(id) ? 1 : 0; });
+EM_JS(int, JsTouchedTiles, (int id), { return Module.threadlineNav.touchedTiles(id); });
 EM_JS(void, JsFlush, (), { Module.threadlineNav.flush(); });
 
 EM_JS(int, JsNearest, (float x, float y, float z, float ex, float ey, float ez, float* out), {
@@ -47,35 +70,81 @@ EM_JS(int, JsPath, (float sx, float sy, float sz, float gx, float gy, float gz, 
   return r.status;
 });
 
-EM_JS(void, JsCreateCrowd, (int capacity, float maxRadius), { Module.threadlineNav.createCrowd(capacity, maxRadius); });
+EM_JS(void, JsCreateCrowd, (int capacity, float maxRadius, const int* grades), {
+  Module.threadlineNav.createCrowd(capacity, maxRadius, Array.from(HEAP32.subarray(grades >> 2, (grades >> 2) + 12)));
+});
 EM_JS(void, JsDestroyCrowd, (), { Module.threadlineNav.destroyCrowd(); });
-EM_JS(int, JsAddAgent, (float x, float y, float z, float radius, float height),
-      { return Module.threadlineNav.addAgent(x, y, z, radius, height); });
+EM_JS(int, JsAddAgent, (float x, float y, float z, const float* params),
+      { return Module.threadlineNav.addAgent(x, y, z, HEAPF32.slice(params >> 2, (params >> 2) + 9)); });
+EM_JS(void, JsUpdateAgent, (int index, const float* params),
+      { Module.threadlineNav.updateAgent(index, HEAPF32.slice(params >> 2, (params >> 2) + 9)); });
 EM_JS(void, JsRemoveAgent, (int index), { Module.threadlineNav.removeAgent(index); });
-EM_JS(void, JsSetParams, (int index, float speed, float accel, float radius, float height, int avoid, int flags),
-      { Module.threadlineNav.setParams(index, speed, accel, radius, height, avoid, flags); });
-EM_JS(int, JsTarget, (int index, float x, float y, float z), { return Module.threadlineNav.target(index, x, y, z) ? 1 : 0; });
-EM_JS(void, JsResetTarget, (int index), { Module.threadlineNav.resetTarget(index); });
-EM_JS(void, JsTeleport, (int index, float x, float y, float z), { Module.threadlineNav.teleport(index, x, y, z); });
-EM_JS(void, JsUpdate, (float dt), { Module.threadlineNav.update(dt); });
-EM_JS(void, JsRead, (int index, float* out), {
-  const v = Module.threadlineNav.read(index);
-  for (let i = 0; i < 6; ++i) HEAPF32[(out >> 2) + i] = v[i];
+EM_JS(int, JsRequestMoveTarget, (int index, unsigned ref, float x, float y, float z),
+      { return Module.threadlineNav.requestMoveTarget(index, ref >>> 0, x, y, z) ? 1 : 0; });
+EM_JS(void, JsResetMoveTarget, (int index), { Module.threadlineNav.resetMoveTarget(index); });
+EM_JS(void, JsUpdateCrowd, (float dt), { Module.threadlineNav.update(dt); });
+EM_JS(void, JsReadAgent, (int index, float* f, unsigned* i), {
+  const fl = HEAPF32.subarray(f >> 2, (f >> 2) + 12);
+  const it = HEAPU32.subarray(i >> 2, (i >> 2) + 8);
+  Module.threadlineNav.readAgent(index, fl, it);
+});
+// Writes up to `max` corners; returns the Detour status (0 when the corridor is empty).
+EM_JS(unsigned, JsCorridorCorners, (int index, float* out, int max, int* count), {
+  const r = Module.threadlineNav.corridorCorners(index);
+  if (!r) return 0;
+  const n = Math.min(r.corners.length / 3, max);
+  for (let k = 0; k < n * 3; ++k) HEAPF32[(out >> 2) + k] = r.corners[k];
+  HEAP32[count >> 2] = n;
+  return r.status >>> 0;
+});
+EM_JS(unsigned, JsNearestPoly, (float x, float y, float z, float ex, float ey, float ez, float* out), {
+  const r = Module.threadlineNav.nearestPoly(x, y, z, ex, ey, ez);
+  if (!r) return 0;
+  for (let k = 0; k < 3; ++k) HEAPF32[(out >> 2) + k] = r[1 + k];
+  return r[0] >>> 0;
+});
+// The polygons from start to goal, up to `max`; returns their count.
+EM_JS(int, JsFindPath, (unsigned startRef, float sx, float sy, float sz, unsigned goalRef, float gx, float gy, float gz,
+                        unsigned* out, int max), {
+  const polys = Module.threadlineNav.findPath(startRef >>> 0, [sx, sy, sz], goalRef >>> 0, [gx, gy, gz]);
+  if (!polys) return 0;
+  const n = Math.min(polys.length, max);
+  for (let k = 0; k < n; ++k) HEAPU32[(out >> 2) + k] = polys[k];
+  return n;
+});
+EM_JS(int, JsClosestOnPoly, (unsigned ref, float x, float y, float z, float* out), {
+  const p = Module.threadlineNav.closestOnPoly(ref >>> 0, x, y, z);
+  if (!p) return 0;
+  for (let k = 0; k < 3; ++k) HEAPF32[(out >> 2) + k] = p[k];
+  return 1;
 });
 // clang-format on
 
 constexpr int kMaxCorners = 256;
+constexpr int kMaxPathPolys = 512;
 
-// The top face of a surface box as two triangles facing up.
-void AddTopFace(const NavBox& box, std::vector<float>& verts, std::vector<int>& tris) {
-  const vec3 top = box.center + box.halfAxes[1];
-  const vec3 corners[4] = {top - box.halfAxes[0] - box.halfAxes[2], top + box.halfAxes[0] - box.halfAxes[2],
-                           top + box.halfAxes[0] + box.halfAxes[2], top - box.halfAxes[0] + box.halfAxes[2]};
-  const int base = static_cast<int>(verts.size() / 3);
-  for (const vec3& c : corners) verts.insert(verts.end(), {c.x, c.y, c.z});
-  const bool up = glm::cross(corners[1] - corners[0], corners[2] - corners[0]).y > 0.0f;
-  const int order[6] = {0, 1, 2, 0, 2, 3};
-  for (int i = 0; i < 6; ++i) tris.push_back(base + order[up ? i : 5 - i]);
+// Hands `meshes` to the bridge and runs `tile` (first build or replacement) over `span`, row by
+// row, for each tile some mesh reaches.
+template <typename TileCall>
+void RasterizeTiles(const NavSettings& s, const NavGrid& grid, const TileSpan& span,
+                    const std::vector<SurfaceMesh>& meshes, TileCall tile) {
+  for (const SurfaceMesh& m : meshes) {
+    JsAddMesh(m.verts.data(), static_cast<int>(m.verts.size() / 3), m.tris.data(), static_cast<int>(m.tris.size() / 3));
+  }
+  std::vector<int> ids;
+  for (int ty = span.z0; ty <= span.z1; ++ty) {
+    for (int tx = span.x0; tx <= span.x1; ++tx) {
+      const TileVoxels voxels = TileVoxels::Of(s, grid, tx, ty);
+      ids.clear();
+      for (std::size_t m = 0; m < meshes.size(); ++m) {
+        if (voxels.Touches(meshes[m])) ids.push_back(static_cast<int>(m));
+      }
+      const float bounds[6] = {voxels.bmin.x, voxels.bmin.y, voxels.bmin.z,
+                               voxels.bmax.x, voxels.bmax.y, voxels.bmax.z};
+      tile(tx, ty, bounds, voxels.size, ids.data(), static_cast<int>(ids.size()));
+    }
+  }
+  JsEndMeshes();
 }
 
 }  // namespace
@@ -84,47 +153,65 @@ bool Available() {
   return JsAvailable() != 0;
 }
 
-int Build(const NavSettings& s, const std::vector<NavBox>& surfaces) {
-  if (surfaces.empty() || !Available()) return 0;
-  std::vector<float> verts;
-  std::vector<int> tris;
-  vec3 lo(0.0f);
-  vec3 hi(0.0f);
-  for (std::size_t i = 0; i < surfaces.size(); ++i) {
-    AddTopFace(surfaces[i], verts, tris);
-    lo = i == 0 ? surfaces[i].Min() : glm::min(lo, surfaces[i].Min());
-    hi = i == 0 ? surfaces[i].Max() : glm::max(hi, surfaces[i].Max());
-  }
-  // Room above the floors for the agents' height, as Recast needs a non-empty height range.
-  hi.y += s.agentHeight;
-  lo.y -= s.cellHeight;
-  const float cfg[15] = {s.cellSize,
+int Build(const NavSettings& s, const std::vector<NavBox>& surfaces, NavGrid& grid) {
+  if (!Available()) return 0;
+  const std::vector<SurfaceMesh> meshes = TriangulateAll(surfaces);
+  if (meshes.empty()) return 0;
+  // The same grid, tile sizes and Recast steps as the native TiledNavMesh, so both builds walk on
+  // the same polygons.
+  grid = NavGrid::Over(s, meshes);
+  if (!grid.Addressable()) return 0;
+  const TileVoxels first = TileVoxels::Of(s, grid, 0, 0);
+  const float cfg[19] = {s.cellSize,
                          s.cellHeight,
                          static_cast<float>(s.tileSize),
                          s.maxSlope,
-                         std::ceil(s.agentHeight / s.cellHeight),
-                         std::floor(s.maxClimb / s.cellHeight),
-                         std::ceil(s.agentRadius / s.cellSize),
-                         static_cast<float>(s.maxObstacles),
-                         lo.x,
-                         lo.y,
-                         lo.z,
-                         hi.x,
-                         hi.y,
-                         hi.z,
-                         0.0f};
-  return JsBuild(verts.data(), static_cast<int>(verts.size() / 3), tris.data(), static_cast<int>(tris.size() / 3), cfg);
+                         static_cast<float>(first.walkableHeight),
+                         static_cast<float>(first.walkableClimb),
+                         static_cast<float>(first.walkableRadius),
+                         static_cast<float>(first.borderSize),
+                         s.agentHeight,
+                         s.agentRadius,
+                         s.maxClimb,
+                         kMaxSimplificationError,
+                         static_cast<float>(grid.DetourTiles()),
+                         static_cast<float>(1 << (22 - grid.TileBits())),
+                         grid.origin.x,
+                         grid.origin.y,
+                         grid.origin.z,
+                         grid.tileWorld,
+                         static_cast<float>(s.maxObstacles)};
+  if (!JsBegin(cfg)) return 0;
+  TileSpan all;
+  all.x1 = grid.width - 1;
+  all.z1 = grid.depth - 1;
+  RasterizeTiles(s, grid, all, meshes, JsRasterizeTile);
+  return JsFinish();
+}
+
+void RebuildTiles(const NavSettings& settings, const NavGrid& grid, const TileSpan& span,
+                  const std::vector<NavBox>& surfaces) {
+  if (!Available()) return;
+  RasterizeTiles(settings, grid, span, TriangulateAll(surfaces), JsReplaceTile);
 }
 
 void Clear() {
   if (Available()) JsClear();
 }
 
-int AddBox(vec3 c, vec3 h, float yaw) {
-  return JsAddBox(c.x, c.y, c.z, h.x, h.y, h.z, yaw);
+int CountTiles(vec3 bmin, vec3 bmax) {
+  return JsCountTiles(bmin.x, bmin.y, bmin.z, bmax.x, bmax.y, bmax.z);
 }
-void RemoveBox(int id) {
-  JsRemoveBox(id);
+int AddObstacle(const CarveBox& box) {
+  return box.aligned ? JsAddObstacle(1, box.bmin.x, box.bmin.y, box.bmin.z, box.bmax.x, box.bmax.y, box.bmax.z, 0.0f)
+                     : JsAddObstacle(0, box.center.x, box.center.y, box.center.z, box.extents.x, box.extents.y,
+                                     box.extents.z, box.yaw);
+}
+bool RemoveObstacle(int id) {
+  return JsRemoveObstacle(id) != 0;
+}
+int TouchedTiles(int id) {
+  return JsTouchedTiles(id);
 }
 void Flush() {
   JsFlush();
@@ -147,39 +234,95 @@ NavPath Path(vec3 from, vec3 to, float extent) {
   return path;
 }
 
-void CreateCrowd(int capacity, float maxRadius) {
-  JsCreateCrowd(capacity, maxRadius);
+namespace {
+
+std::array<float, 9> Pack(const AgentParams& p) {
+  return {p.radius,
+          p.height,
+          p.maxAcceleration,
+          p.maxSpeed,
+          p.collisionQueryRange,
+          p.pathOptimizationRange,
+          p.separationWeight,
+          static_cast<float>(p.updateFlags),
+          static_cast<float>(p.obstacleAvoidanceType)};
+}
+
+}  // namespace
+
+void CreateCrowd(int capacity, float maxRadius, const std::array<int, 12>& grades) {
+  JsCreateCrowd(capacity, maxRadius, grades.data());
 }
 void DestroyCrowd() {
   if (Available()) JsDestroyCrowd();
 }
-int AddAgent(vec3 p, float radius, float height) {
-  return JsAddAgent(p.x, p.y, p.z, radius, height);
+int AddAgent(vec3 p, const AgentParams& params) {
+  const std::array<float, 9> packed = Pack(params);
+  return JsAddAgent(p.x, p.y, p.z, packed.data());
+}
+void UpdateAgent(int index, const AgentParams& params) {
+  const std::array<float, 9> packed = Pack(params);
+  JsUpdateAgent(index, packed.data());
 }
 void RemoveAgent(int index) {
   JsRemoveAgent(index);
 }
-void SetAgentParams(int index, float maxSpeed, float maxAcceleration, float radius, float height, int avoidanceType,
-                    int updateFlags) {
-  JsSetParams(index, maxSpeed, maxAcceleration, radius, height, avoidanceType, updateFlags);
+bool RequestMoveTarget(int index, PolyRef ref, vec3 p) {
+  return JsRequestMoveTarget(index, ref, p.x, p.y, p.z) != 0;
 }
-bool RequestTarget(int index, vec3 t) {
-  return JsTarget(index, t.x, t.y, t.z) != 0;
-}
-void ResetTarget(int index) {
-  JsResetTarget(index);
-}
-void Teleport(int index, vec3 p) {
-  JsTeleport(index, p.x, p.y, p.z);
+void ResetMoveTarget(int index) {
+  JsResetMoveTarget(index);
 }
 void UpdateCrowd(float dt) {
-  JsUpdate(dt);
+  JsUpdateCrowd(dt);
 }
-void ReadAgent(int index, vec3& position, vec3& velocity) {
-  float out[6];
-  JsRead(index, out);
-  position = vec3(out[0], out[1], out[2]);
-  velocity = vec3(out[3], out[4], out[5]);
+
+CrowdAgent ReadAgent(int index) {
+  float f[12];
+  unsigned i[8];
+  JsReadAgent(index, f, i);
+  CrowdAgent a;
+  a.npos = vec3(f[0], f[1], f[2]);
+  a.vel = vec3(f[3], f[4], f[5]);
+  a.lastCorner = vec3(f[6], f[7], f[8]);
+  a.corridorTarget = vec3(f[9], f[10], f[11]);
+  a.state = static_cast<int>(i[0]);
+  a.nneis = static_cast<int>(i[1]);
+  a.ncorners = static_cast<int>(i[2]);
+  a.lastCornerFlags = static_cast<int>(i[3]);
+  a.targetState = static_cast<int>(i[4]);
+  a.targetReplan = i[5] != 0;
+  a.firstPoly = i[6];
+  a.lastPoly = i[7];
+  return a;
+}
+
+unsigned CorridorCorners(int index, std::vector<float>& corners, int& count) {
+  count = 0;
+  return JsCorridorCorners(index, corners.data(), static_cast<int>(corners.size() / 3), &count);
+}
+
+bool NearestPoly(vec3 point, vec3 halfExtents, PolyRef& ref, vec3& nearest) {
+  float out[3];
+  ref = JsNearestPoly(point.x, point.y, point.z, halfExtents.x, halfExtents.y, halfExtents.z, out);
+  if (ref == 0) return false;
+  nearest = vec3(out[0], out[1], out[2]);
+  return true;
+}
+
+std::vector<PolyRef> FindPath(PolyRef startRef, vec3 start, PolyRef goalRef, vec3 goal) {
+  std::vector<PolyRef> polys(kMaxPathPolys);
+  const int n =
+      JsFindPath(startRef, start.x, start.y, start.z, goalRef, goal.x, goal.y, goal.z, polys.data(), kMaxPathPolys);
+  polys.resize(static_cast<std::size_t>(n));
+  return polys;
+}
+
+bool ClosestOnPoly(PolyRef ref, vec3 point, vec3& closest) {
+  float out[3];
+  if (!JsClosestOnPoly(ref, point.x, point.y, point.z, out)) return false;
+  closest = vec3(out[0], out[1], out[2]);
+  return true;
 }
 
 }  // namespace engine::recast_bridge

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "engine/platform/log.h"
 #include "tests/engine/nav/nav_scene.h"
 
 using engine::NavPath;
@@ -118,6 +119,22 @@ INSTANTIATE_TEST_SUITE_P(Heights, NavObstacleHeight,
 
 // A long thin wall turned by a yaw blocks the diagonal it lies along, not the mirrored one.
 // Positive yaw turns +z toward +x, so the wall's length (local x) runs from (-a, +a) to (+a, -a).
+TEST(NavMesh, AnObstacleBeyondTheCachesRoomIsRefusedOnceAndTheOthersStillCarve) {
+  Scene s;
+  engine::NavSettings settings;
+  settings.maxObstacles = 2;
+  s.nav().SetSettings(settings);
+  s.world.log().SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);
+  s.Floor(vec3(0.0f), 30.0f, 30.0f);
+  for (float x : {-8.0f, 0.0f, 8.0f}) s.Box(vec3(x, 0.0f, 0.0f), vec2(2.0f, 2.0f));
+  ASSERT_TRUE(s.nav().Build());
+  s.Steps(kSettle);
+  EXPECT_FALSE(Walkable(s, vec3(-8.0f, 0.0f, 0.0f)));
+  EXPECT_FALSE(Walkable(s, vec3(0.0f)));
+  EXPECT_TRUE(Walkable(s, vec3(8.0f, 0.0f, 0.0f)));  // the third found no room
+  EXPECT_EQ(s.world.log().Count("no room for another obstacle"), 1u);
+}
+
 struct TurnedWall {
   float yaw;
   vec3 onWall;
