@@ -59,7 +59,7 @@ constexpr vec4 kShoe{0.2f, 0.2f, 0.22f, 1.0f};
 constexpr vec4 kPole{0.55f, 0.38f, 0.2f, 1.0f};
 constexpr vec4 kNet{0.95f, 0.95f, 0.9f, 1.0f};
 
-constexpr float kCameraFieldOfView = 22.0f;  // narrow: the camera is far up, the character small
+constexpr float kCameraFieldOfView = 34.0f;  // the camera is far up: wide enough to show the stations around the character
 constexpr float kHandScale = 0.3f;           // the stack's slots are laid out for this scale
 constexpr float kMaxLabelScale = 0.008f;
 

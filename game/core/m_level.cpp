@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -117,7 +116,7 @@ void M_Level::NextLevel(engine::World& world) {
   }
   store.DeleteAll();
   for (const auto& [key, value] : settings) store.SetInt(key, value);
-  store.SetInt(kLevelKey, level < std::numeric_limits<int>::max() ? level + 1 : level);
+  store.SetInt(kLevelKey, level);
 
   // The record in memory belongs to the level being replaced: it must neither be written back when
   // that level is hidden nor be what the new level starts from.

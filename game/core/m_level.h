@@ -61,9 +61,8 @@ class M_Level final : public engine::Component {
   // Replaces the level object; the number stays with `_re`, grows by one without.
   void OnLevelChange(bool _re);
   static void JumpLevel(engine::World& world, int tarLevel);
-  // The replay after the last pad: wipes the progress (store and save files), counts the level
-  // number on by one and loads the level for it (the same shop, by the counts) with a fresh save
-  // record, so the HUD shows the player how far they have come.
+  // The replay after the last pad: wipes the progress (store and save files) and loads the level
+  // again from its template, with a fresh save record.
   static void NextLevel(engine::World& world);
   // Deletes every file in the persistent data folder and its subfolders.
   static void ClearJson(engine::World& world);

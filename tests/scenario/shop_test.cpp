@@ -390,7 +390,7 @@ TEST_F(ShopTest, AStationGrowingInRoundThePlayerMovesItOutThroughTheNearerSide) 
   }
 }
 
-TEST_F(ShopTest, PayingTheLastPadReplaysAnEmptyShopAsTheNextLevel) {
+TEST_F(ShopTest, PayingTheLastPadReplaysAnEmptyShop) {
   RestoreRecord([](game::NormalData& r) {
     for (int i = 0; i < game::kTriggerTypeCount; ++i) {
       for (int& price : game::PriceEntries(r, static_cast<TriggerType>(i))) price = 0;
@@ -408,7 +408,7 @@ TEST_F(ShopTest, PayingTheLastPadReplaysAnEmptyShopAsTheNextLevel) {
 
   engine::GameObject* level = game::M_Main::level->insLevel.get();
   ASSERT_NE(level, nullptr);
-  EXPECT_EQ(game::M_Level::LevelText()->text, "Level2");
+  EXPECT_EQ(game::M_Level::LevelText()->text, "Level1");  // a replay keeps the level number
   EXPECT_EQ(level->name(), "Level1");  // the same shop serves every level number
   Frames(2);
   auto* builder = level->GetComponentInChildren<game::AllTrigger>();

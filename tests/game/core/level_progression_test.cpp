@@ -159,10 +159,10 @@ class ReplayTest : public ShellTest {
   }
 };
 
-TEST_F(ReplayTest, CountsTheLevelOnKeepsThePlayersSettingsAndWipesTheRest) {
+TEST_F(ReplayTest, KeepsTheLevelNumberAndThePlayersSettingsAndWipesTheRest) {
   store().SetInt("Level", 3);
   M_Level::NextLevel(world());
-  EXPECT_EQ(store().GetInt("Level"), 4);
+  EXPECT_EQ(store().GetInt("Level"), 3);
   EXPECT_EQ(store().GetInt("VibratorEnable", -1), 0);
   EXPECT_EQ(store().GetInt("SoundEnable", -1), 0);
   EXPECT_EQ(store().GetInt("AnalyticsFirstLaunch", -1), 1);
@@ -170,7 +170,7 @@ TEST_F(ReplayTest, CountsTheLevelOnKeepsThePlayersSettingsAndWipesTheRest) {
   EXPECT_FALSE(store().HasKey("first3"));
   EXPECT_EQ(store().GetInt("Coin", -1), 0);
   EXPECT_EQ(CoinLabel()->text, "0");
-  EXPECT_EQ(LevelLabel()->text, "Level4");
+  EXPECT_EQ(LevelLabel()->text, "Level3");
 }
 
 TEST_F(ReplayTest, DeletesTheSaveFilesWithTheirLogLines) {
