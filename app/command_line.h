@@ -7,6 +7,9 @@
 
 namespace app {
 
+// An autoplayed run without --seed plays as --seed 1 does.
+constexpr std::uint64_t kDefaultAutoplaySeed = 1;
+
 // The process's exit codes beyond 0 and 1 (see Usage).
 constexpr int kExitBadInput = 2;
 constexpr int kExitNotSaved = 3;

@@ -38,7 +38,7 @@ std::string Clock(std::optional<double> seconds) {
 PacingReport RunAutoplay(Session& session, const Options& options, long frameBudget,
                          const std::function<bool()>& frame) {
   engine::World& world = session.world();
-  const std::uint64_t seed = options.seed.value_or(kDefaultSeed);
+  const std::uint64_t seed = options.seed.value_or(kDefaultAutoplaySeed);
   const double limit = options.autoplayLimit.value_or(kDefaultLimitSeconds);
   Autoplayer player(seed);
   SceneScanner scanner;

@@ -15,7 +15,6 @@ namespace app::autoplay {
 
 // Without --autoplay-limit a run ends after this much game time.
 constexpr double kDefaultLimitSeconds = 5.0 * 3600.0;
-constexpr std::uint64_t kDefaultSeed = 1;
 
 // Plays a started session with the autoplayer, calling `frame` once per frame (it runs the frame
 // and returns false once the app should stop), until the next-level pad is paid, the time limit

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "app/autoplay/autoplay_run.h"
@@ -108,6 +109,24 @@ TEST_F(AutoplayPlay, AnAutoplayedRunBuysTheFirstPadsAndReportsWhenEachWasOffered
   const std::string svg((std::istreambuf_iterator<char>(picture)), std::istreambuf_iterator<char>());
   EXPECT_NE(svg.find("<svg"), std::string::npos);
   EXPECT_NE(svg.find("cashierDesk 0"), std::string::npos) << "each paid pad is marked";
+}
+
+// The seed reaches the game's random numbers before the level is built; no seed is seed 1.
+TEST_F(AutoplayPlay, AnUnseededRunPlaysAsSeedOne) {
+  auto firstDraw = [&](std::optional<std::uint64_t> seed) {
+    app::Options options = Options(0, 1.0);
+    options.seed = seed;
+    int draw = 0;
+    {
+      app::Session session(options);
+      EXPECT_TRUE(session.Start());
+      draw = session.world().random().Range(0, 1 << 30);
+    }
+    game::ResetAllStatics();
+    return draw;
+  };
+  EXPECT_EQ(firstDraw(std::nullopt), firstDraw(1));
+  EXPECT_NE(firstDraw(1), firstDraw(2));
 }
 
 // The shop from a fresh record: its 10 start coins pay for the first three pads, and the sales
