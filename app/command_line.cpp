@@ -23,6 +23,7 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
 const char* Usage() {
   return "usage: threadline [--headless] [--data-dir DIR] [--frames N | --seconds S] [--script FILE]\n"
          "                  [--dump FILE] [--screenshot FILE] [--window WxH] [--level NAME]\n"
+         "                  [--autoplay [--report FILE] [--seed N] [--autoplay-limit GAME_SECONDS]]\n"
          "                  [--stats-every SECONDS [--stats-file FILE]]\n"
          "exit codes: 0 done; 1 the game could not start or write the dump or screenshot; 2 bad command\n"
          "            line or script; 3 the last save of the run did not reach the disk\n";
@@ -66,6 +67,31 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         result.error = "--window needs a size in pixels such as 960x540, not '" + Printable(v) + "'";
         return result;
       }
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--report") {
+      if (!value(o.reportFile)) return result;
+      if (o.reportFile.empty()) {
+        result.error = "--report needs a file name, not an empty text";
+        return result;
+      }
+    } else if (a == "--seed") {
+      if (!value(v)) return result;
+      std::uint64_t seed = 0;
+      if (!ParseNumber(v, seed)) {
+        result.error = "--seed needs a whole number from 0 up, not '" + Printable(v) + "'";
+        return result;
+      }
+      o.seed = seed;
+    } else if (a == "--autoplay-limit") {
+      if (!value(v)) return result;
+      double s = 0;
+      if (!ParseSeconds(v, s)) {
+        result.error = "--autoplay-limit needs game seconds from 0 to " +
+                       std::to_string(static_cast<long>(kMaxSeconds)) + ", not '" + Printable(v) + "'";
+        return result;
+      }
+      o.autoplayLimit = s;
     } else if (a == "--stats-file") {
       if (!value(o.statsFile)) return result;
     } else if (a == "--stats-every") {
@@ -97,6 +123,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (o.frames && o.seconds) result.error = "give --frames or --seconds, not both";
+  const bool autoplayOnly = !o.reportFile.empty() || o.seed || o.autoplayLimit;
+  if (autoplayOnly && !o.autoplay) result.error = "--report, --seed and --autoplay-limit go with --autoplay";
+  if (o.autoplay && !o.scriptFile.empty()) result.error = "give --autoplay or --script, not both";
   if (!o.statsFile.empty() && o.statsEvery <= 0.0) result.error = "--stats-file needs --stats-every";
   return result;
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace app {
+
+// An autoplayed run without --seed plays as --seed 1 does.
+constexpr std::uint64_t kDefaultAutoplaySeed = 1;
 
 // The process's exit codes beyond 0 and 1 (see Usage).
 constexpr int kExitBadInput = 2;
@@ -22,6 +26,11 @@ struct Options {
   int windowWidth = 0;
   int windowHeight = 0;
   std::string level;  // a level template to load in place of the stored level number
+  // The autoplayer plays in place of a thumb (see app/autoplay/).
+  bool autoplay = false;
+  std::string reportFile;               // the pacing report (JSON); its picture beside it as .svg
+  std::optional<std::uint64_t> seed;    // the autoplayer's choices and the game's random numbers
+  std::optional<double> autoplayLimit;  // game seconds; the autoplayer's own default otherwise
   // A line of object, pool and memory counts every this many seconds of play (JSON lines).
   double statsEvery = 0.0;
   std::string statsFile;  // where those lines go; empty: standard error

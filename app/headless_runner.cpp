@@ -1,5 +1,6 @@
 #include "app/headless_runner.h"
 
+#include "app/autoplay/autoplay_run.h"
 #include "app/script_player.h"
 #include "app/session.h"
 #include "engine/core/world.h"
@@ -14,6 +15,18 @@ int RunHeadless(const Options& options, const std::vector<ScriptCommand>& script
   Session session(options);
   if (!session.Start()) return 1;
   engine::World& world = session.world();
+
+  if (options.autoplay) {
+    const long budget = options.frames ? *options.frames : options.seconds ? FramesFor(*options.seconds) : -1;
+    autoplay::PacingReport report = autoplay::RunAutoplay(session, options, budget, [&world] {
+      world.Step(kScriptedFrameSeconds);
+      return true;
+    });
+    const bool saved = session.Quit();
+    if (!options.reportFile.empty() && !autoplay::WriteReport(report, options.reportFile)) return 1;
+    if (!options.dumpFile.empty() && !session.WriteDump(options.dumpFile)) return 1;
+    return saved ? 0 : kExitNotSaved;
+  }
 
   long limit = options.frames ? *options.frames
                : options.seconds ? FramesFor(*options.seconds)

@@ -1,7 +1,9 @@
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/autoplay/autoplay_run.h"
 #include "app/command_line.h"
 #include "app/headless_runner.h"
 #include "app/script.h"
@@ -28,7 +30,7 @@ int main(int argc, char** argv) {
     std::cerr << "threadline: " << parsed.error << "\n" << app::Usage();
     return app::kExitBadInput;
   }
-  const app::Options& options = parsed.options;
+  app::Options options = parsed.options;
   if (options.help) {
     std::cout << app::Usage();
     return 0;
@@ -50,6 +52,17 @@ int main(int argc, char** argv) {
       return app::kExitBadInput;
     }
     script = std::move(parse.commands);
+  }
+
+  // An autoplayed run given no data folder plays from a fresh record in a folder of its own.
+  std::optional<app::autoplay::ScratchDataDir> scratch;
+  if (options.autoplay && options.dataDir.empty()) {
+    scratch.emplace();
+    if (scratch->path().empty()) {
+      std::cerr << "threadline: cannot make a data folder for the autoplayed run; give one with --data-dir\n";
+      return 1;
+    }
+    options.dataDir = scratch->path().string();
   }
 
   app::StopSignal::Install();

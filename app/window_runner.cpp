@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/autoplay/autoplay_run.h"
 #include "app/demo_scene.h"
 #include "app/script_player.h"
 #include "app/session.h"
@@ -15,7 +16,8 @@ namespace app {
 
 int RunWindowed(const Options& options, const std::vector<ScriptCommand>& script) {
   engine::AppConfig config;
-  // A bounded or scripted run steps 1/60 s per frame, so it plays as the headless run does.
+  // A bounded or scripted run steps 1/60 s per frame, so it plays as the headless run does; any
+  // other run (an autoplayed one too, for a person to watch) plays in real time.
   bool bounded = options.frames || options.seconds || !script.empty();
   if (bounded) config.fixedFrameSeconds = kScriptedFrameSeconds;
   if (options.windowWidth > 0) config.windowSize = {options.windowWidth, options.windowHeight};
@@ -36,7 +38,7 @@ int RunWindowed(const Options& options, const std::vector<ScriptCommand>& script
 
   long limit = options.frames ? *options.frames : options.seconds ? FramesFor(*options.seconds) : -1;
   bool wasPaused = false;
-  ScriptPlayer player(session, limit, [&] {
+  auto frame = [&] {
     bool open = window->RunFrame(world);
     // The window already told the components; the store is flushed on each pause change too,
     // as a phone may end the app in the background without a quit.
@@ -45,11 +47,18 @@ int RunWindowed(const Options& options, const std::vector<ScriptCommand>& script
       if (auto* store = world.GetService<engine::KeyValueStore>()) store->Save();
     }
     return open;
-  });
-  if (!player.Play(script)) return 1;
-  if (script.empty() || limit >= 0) player.RunRest();
+  };
+  int code = 0;
+  if (options.autoplay) {
+    autoplay::PacingReport report = autoplay::RunAutoplay(session, options, limit, frame);
+    if (!options.reportFile.empty() && !autoplay::WriteReport(report, options.reportFile)) code = 1;
+  } else {
+    ScriptPlayer player(session, limit, frame);
+    if (!player.Play(script)) return 1;
+    if (script.empty() || limit >= 0) player.RunRest();
+  }
 
-  int code = session.Quit() ? 0 : kExitNotSaved;
+  if (!session.Quit() && code == 0) code = kExitNotSaved;
   if (!options.screenshotFile.empty()) {
     std::string why;
     if (!window->renderDevice().WritePng(options.screenshotFile, &why)) {

@@ -16,11 +16,11 @@ else
 fi
 
 $bin/bench_game
-bash bench/whole_level.sh
 $bin/bench_shop --benchmark_counters_tabular=true
 $bin/bench_physics
 $bin/bench_nav
 $bin/bench_unlock
+$bin/bench_level --benchmark_counters_tabular=true
 # The renderer needs a display: Xvfb gives it the software renderer, held to two rendering
 # threads as a two-core phone would run it.
 LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1080x1920x24" $bin/bench_render --benchmark_counters_tabular=true

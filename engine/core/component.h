@@ -55,6 +55,10 @@ class Component : public Object {
 
   // Lower runs first in every pass; the default is 0.
   virtual int ExecutionOrder() const { return 0; }
+  // False for a class that overrides none of FixedUpdate, Update, LateUpdate, OnApplicationPause
+  // and OnApplicationQuit: the frame passes then never visit it (a level holds thousands of such
+  // renderers). Awake, OnEnable, Start, OnDisable and OnDestroy still run.
+  virtual bool TakesFrameCalls() const { return true; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}

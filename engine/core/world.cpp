@@ -162,7 +162,7 @@ std::vector<GameObject*> World::FindWithTag(std::string_view tag) const {
 void World::OnComponentAdded(Component& c) {
   c.creation_ = nextCreation_++;
   c.order_ = LifecycleCalls::Order(c);
-  incoming_.push_back(&c);
+  if (c.TakesFrameCalls()) incoming_.push_back(&c);
   if (!c.owner_->underConstruction_ && c.owner_->activeInHierarchy_) {
     Awake(c);
     if (c.enabled_ && c.owner_->activeInHierarchy_) Enable(c);

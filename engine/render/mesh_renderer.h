@@ -38,6 +38,7 @@ class MeshRenderer final : public Component {
   mat4 MeshToWorld() const;
 
   std::string TypeName() const override { return "MeshRenderer"; }
+  bool TakesFrameCalls() const override { return false; }
   void DumpFields(FieldWriter& out) const override;
 
  private:

@@ -28,6 +28,21 @@ TEST(CommandLine, ParsesTheHeadlessRun) {
   EXPECT_EQ(r.options.windowHeight, 540);
 }
 
+TEST(CommandLine, ParsesTheAutoplayedRun) {
+  auto r = app::ParseCommandLine(
+      {"--autoplay", "--headless", "--report", "pacing.json", "--seed", "7", "--autoplay-limit", "3600"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.autoplay);
+  EXPECT_EQ(r.options.reportFile, "pacing.json");
+  EXPECT_EQ(r.options.seed, 7u);
+  EXPECT_EQ(r.options.autoplayLimit, 3600.0);
+
+  r = app::ParseCommandLine({"--autoplay"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_FALSE(r.options.seed);
+  EXPECT_FALSE(r.options.autoplayLimit);
+}
+
 TEST(CommandLine, RejectsBadArgumentsWithAClearMessage) {
   struct Case {
     std::vector<std::string> args;
@@ -56,6 +71,13 @@ TEST(CommandLine, RejectsBadArgumentsWithAClearMessage) {
       {{"--frames", "99999999999999999999"}, "99999999999999999999"},
       {{"--data-dir", ""}, "--data-dir needs a folder"},
       {{"--\x1b]0;title\x07"}, "unknown argument '--\\x1B]0;title\\x07'"},
+      {{"--autoplay", "--seed", "-1"}, "'-1'"},
+      {{"--autoplay", "--seed", "1.5"}, "'1.5'"},
+      {{"--autoplay", "--autoplay-limit", "soon"}, "'soon'"},
+      {{"--autoplay", "--report", ""}, "--report needs a file name"},
+      {{"--report", "pacing.json"}, "go with --autoplay"},
+      {{"--seed", "3"}, "go with --autoplay"},
+      {{"--autoplay", "--script", "walk.txt"}, "not both"},
   };
   for (const Case& c : cases) {
     auto r = app::ParseCommandLine(c.args);

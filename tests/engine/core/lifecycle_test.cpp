@@ -123,6 +123,25 @@ TEST(Lifecycle, DisabledComponentGetsNoFrameCallsAndStartsWhenEnabled) {
   EXPECT_EQ(Of(j, "p"), (Journal{"OnEnable", "Start", "Update", "LateUpdate"}));
 }
 
+// A class that takes no frame calls is left out of the passes, not out of its lifecycle.
+TEST(Lifecycle, ComponentTakingNoFrameCallsStillAwakesStartsAndIsDestroyed) {
+  class Quiet final : public probe::Probe<0> {
+   public:
+    using Probe::Probe;
+    bool TakesFrameCalls() const override { return false; }
+  };
+  Journal j;  // outlives the world, whose teardown still writes to it
+  World world;
+  GameObject* o = world.CreateObject("o");
+  o->AddComponent<Quiet>(&j, "q");
+  StepFrames(world, 3);
+  EXPECT_EQ(Of(j, "q"), (Journal{"Awake", "OnEnable", "Start"}));
+  j.clear();
+  world.Destroy(o);
+  world.Step(0.001f);
+  EXPECT_EQ(Of(j, "q"), (Journal{"OnDisable", "OnDestroy"}));
+}
+
 TEST(Lifecycle, ReparentingUnderAnInactiveParentDisables) {
   Journal j;  // outlives the world, whose teardown still writes to it
   World world;

@@ -1,0 +1,154 @@
+#include "app/autoplay/scene_scan.h"
+
+#include "engine/core/world.h"
+#include "game/money/ai_thief.h"
+#include "game/money/money_add_one.h"
+#include "game/money/money_trigger.h"
+#include "game/money/start_coin.h"
+#include "game/npc/ai_cus.h"
+#include "game/npc/ai_worker.h"
+#include "game/npc/cashier_desk.h"
+#include "game/player/player_move.h"
+#include "game/production/item_control.h"
+#include "game/production/maker_desk.h"
+#include "game/production/only_put.h"
+#include "game/production/only_take.h"
+#include "game/production/player_hand.h"
+#include "game/production/put_down.h"
+#include "game/production/spawn_ori.h"
+#include "game/production/trash.h"
+#include "game/unlock/trigger.h"
+
+namespace app::autoplay {
+
+enum class SceneScanner::Kind : std::uint8_t {
+  Other,
+  Item,
+  Pad,
+  Pile,
+  LooseMoney,
+  StartMoney,
+  Spawner,
+  Maker,
+  MakerInput,
+  MakerOutput,
+  Shelf,
+  Desk,
+  Trash,
+  Thief,
+  Customer,
+  Worker
+};
+
+SceneScanner::Kind SceneScanner::KindOf(const engine::Component& component) {
+  const std::type_info& type = typeid(component);
+  for (const auto& [known, kind] : kinds_) {
+    if (known == &type) return kind;
+  }
+  // Every class looked for is final, so the exact class tells.
+  Kind kind = Kind::Other;
+  if (type == typeid(game::ItemControl))
+    kind = Kind::Item;
+  else if (type == typeid(game::Trigger))
+    kind = Kind::Pad;
+  else if (type == typeid(game::MoneyTrigger))
+    kind = Kind::Pile;
+  else if (type == typeid(game::MoneyAddOne))
+    kind = Kind::LooseMoney;
+  else if (type == typeid(game::StartCoin))
+    kind = Kind::StartMoney;
+  else if (type == typeid(game::SpawnOri))
+    kind = Kind::Spawner;
+  else if (type == typeid(game::MakerDesk))
+    kind = Kind::Maker;
+  else if (type == typeid(game::OnlyPut))
+    kind = Kind::MakerInput;
+  else if (type == typeid(game::OnlyTake))
+    kind = Kind::MakerOutput;
+  else if (type == typeid(game::PutDown))
+    kind = Kind::Shelf;
+  else if (type == typeid(game::CashierDesk))
+    kind = Kind::Desk;
+  else if (type == typeid(game::Trash))
+    kind = Kind::Trash;
+  else if (type == typeid(game::AIThief))
+    kind = Kind::Thief;
+  else if (type == typeid(game::AICus))
+    kind = Kind::Customer;
+  else if (type == typeid(game::AIWorker))
+    kind = Kind::Worker;
+  kinds_.emplace_back(&type, kind);
+  return kind;
+}
+
+void SceneScanner::Visit(engine::GameObject& object, SceneScan& scan) {
+  if (!object.activeInHierarchy()) return;
+  bool item = false;
+  for (const auto& owned : object.components()) {
+    engine::Component* c = owned.get();
+    if (!c->enabled()) continue;
+    switch (KindOf(*c)) {
+      case Kind::Other:
+        break;
+      case Kind::Item:
+        scan.items.push_back(static_cast<game::ItemControl*>(c));
+        item = true;
+        break;
+      case Kind::Pad:
+        scan.pads.push_back(static_cast<game::Trigger*>(c));
+        break;
+      case Kind::Pile:
+        scan.piles.push_back(static_cast<game::MoneyTrigger*>(c));
+        break;
+      case Kind::LooseMoney:
+        scan.looseMoney.push_back(static_cast<game::MoneyAddOne*>(c));
+        break;
+      case Kind::StartMoney:
+        scan.startMoney.push_back(static_cast<game::StartCoin*>(c));
+        break;
+      case Kind::Spawner:
+        scan.spawners.push_back(static_cast<game::SpawnOri*>(c));
+        break;
+      case Kind::Maker:
+        scan.makers.push_back(static_cast<game::MakerDesk*>(c));
+        break;
+      case Kind::MakerInput:
+        scan.makerInputs.push_back(static_cast<game::OnlyPut*>(c));
+        break;
+      case Kind::MakerOutput:
+        scan.makerOutputs.push_back(static_cast<game::OnlyTake*>(c));
+        break;
+      case Kind::Shelf:
+        scan.shelves.push_back(static_cast<game::PutDown*>(c));
+        break;
+      case Kind::Desk:
+        scan.desks.push_back(static_cast<game::CashierDesk*>(c));
+        break;
+      case Kind::Trash:
+        scan.trash.push_back(static_cast<game::Trash*>(c));
+        break;
+      case Kind::Thief:
+        scan.thieves.push_back(static_cast<game::AIThief*>(c));
+        break;
+      case Kind::Customer:
+        scan.customers.push_back(static_cast<game::AICus*>(c));
+        break;
+      case Kind::Worker:
+        scan.workers.push_back(static_cast<game::AIWorker*>(c));
+        break;
+    }
+  }
+  if (item) return;  // below an item there are only its nine looks
+  for (engine::Transform* child : object.transform().children()) Visit(child->gameObject(), scan);
+}
+
+SceneScan SceneScanner::Scan(engine::World& world) {
+  SceneScan scan;
+  for (engine::Transform* root : world.roots()) Visit(root->gameObject(), scan);
+  scan.player = game::PlayerMove::playerMove.get();
+  if (scan.player && !scan.player->gameObject().activeInHierarchy()) scan.player = nullptr;
+  if (scan.player) scan.hand = scan.player->gameObject().GetComponentInChildren<game::PlayerHand>();
+  return scan;
+}
+
+}  // namespace app::autoplay

@@ -1,0 +1,159 @@
+// The autoplayer playing real levels through the input queue: it stands still with the stick
+// released on a pad it pays, and an autoplayed run buys a level's first pads and reports them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "app/autoplay/autoplay_run.h"
+#include "app/autoplay/scene_scan.h"
+#include "app/autoplay/shop_view.h"
+#include "app/headless_runner.h"
+#include "app/numbers.h"
+#include "app/session.h"
+#include "engine/core/world.h"
+#include "game/content/unlock_test_level.h"
+#include "game/core/m_coin.h"
+#include "game/game_start.h"
+#include "game/player/player_move.h"
+#include "game/unlock/trigger.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+class AutoplayPlay : public ::testing::Test {
+ protected:
+  ~AutoplayPlay() override { game::ResetAllStatics(); }
+
+  // A fresh record with `coins` in the wallet, on the unlock test level: every pad, no customers.
+  app::Options Options(int coins, double limitSeconds) {
+    std::ofstream(data.path() / "prefs.json") << "{\"Coin\": " << coins << ", \"Level\": 1}\n";
+    app::Options options;
+    options.headless = true;
+    options.autoplay = true;
+    options.dataDir = data.path().string();
+    options.level = std::string(game::kUnlockTestLevel);
+    options.autoplayLimit = limitSeconds;
+    return options;
+  }
+
+  testing_support::TempDir data;
+};
+
+TEST_F(AutoplayPlay, StandsOnThePadItPaysWithTheStickReleased) {
+  const app::Options options = Options(10, 20.0);
+  app::Session session(options);
+  ASSERT_TRUE(session.Start());
+  engine::World& world = session.world();
+  // Standing: no move over the last two frames (a frame may run no physics step at all).
+  int standingOnPad = 0, heldStanding = 0, framesHeld = 0;
+  app::autoplay::SceneScanner scanner;
+  engine::vec3 before[2] = {engine::vec3(1e9f), engine::vec3(1e9f)};
+  const app::autoplay::PacingReport report = app::autoplay::RunAutoplay(session, options, -1, [&] {
+    world.Step(app::kScriptedFrameSeconds);
+    const engine::vec3 at = game::PlayerMove::playerMove->transform().position();
+    const bool standing = glm::distance(at, before[0]) < 1e-4f && glm::distance(before[0], before[1]) < 1e-4f;
+    before[1] = before[0];
+    before[0] = at;
+    // A press moves the character from its third frame on (the stick is read after the steps).
+    framesHeld = world.input().GetMouseButton(0) ? framesHeld + 1 : 0;
+    if (standing && framesHeld > 2) ++heldStanding;
+    const app::autoplay::SceneScan scan = scanner.Scan(world);
+    for (game::Trigger* pad : scan.pads) {
+      if (pad->unlock || pad->needNum <= 0 || !app::autoplay::Area::Of(pad->gameObject()).Contains(at)) continue;
+      if (standing) ++standingOnPad;
+    }
+    return true;
+  });
+  ASSERT_FALSE(report.pads.empty());
+  EXPECT_EQ(report.pads[0].type, game::TriggerType::cashierDesk);
+  EXPECT_TRUE(report.pads[0].paid) << "the first pad costs 4 of the 10 coins";
+  EXPECT_GT(standingOnPad, 60) << "paying takes a while";
+  EXPECT_EQ(heldStanding, 0) << "the thumb never rests on the stick while the player stands";
+  EXPECT_LT(game::M_Coin::Coin(world), 10);
+}
+
+TEST_F(AutoplayPlay, AnAutoplayedRunBuysTheFirstPadsAndReportsWhenEachWasOfferedAndPaid) {
+  app::Options options = Options(40, 90.0);
+  options.reportFile = (data.path() / "pacing.json").string();
+  ASSERT_EQ(app::RunHeadless(options, {}), 0);
+
+  std::ifstream in(options.reportFile);
+  ASSERT_TRUE(in);
+  const Json report = Json::parse(in);
+  EXPECT_EQ(report["level"], game::kUnlockTestLevel);
+  EXPECT_EQ(report["stop"], "timeLimit");
+  int paid = 0;
+  double firstPaid = 1e9;
+  for (const Json& pad : report["pads"]) {
+    if (pad["paid"].is_null()) continue;
+    ++paid;
+    EXPECT_LE(pad["offered"].get<double>(), pad["paid"].get<double>()) << pad.dump();
+    firstPaid = std::min(firstPaid, pad["paid"].get<double>());
+  }
+  // 40 coins buy the cashier desk (4), the first shelf (3), the first spawner (3) and more.
+  EXPECT_GE(paid, 3);
+  EXPECT_EQ(report["pads"][0]["type"], "cashierDesk");
+  EXPECT_DOUBLE_EQ(report["milestones"]["firstPad"].get<double>(), firstPaid);
+  EXPECT_TRUE(report["milestones"]["nextLevelPad"].is_null());
+  ASSERT_FALSE(report["coins"].empty());
+  EXPECT_EQ(report["coins"][0][1], 40);
+
+  std::ifstream picture(app::autoplay::PictureFileFor(options.reportFile));
+  const std::string svg((std::istreambuf_iterator<char>(picture)), std::istreambuf_iterator<char>());
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_NE(svg.find("cashierDesk 0"), std::string::npos) << "each paid pad is marked";
+}
+
+// The seed reaches the game's random numbers before the level is built; no seed is seed 1.
+TEST_F(AutoplayPlay, AnUnseededRunPlaysAsSeedOne) {
+  auto firstDraw = [&](std::optional<std::uint64_t> seed) {
+    app::Options options = Options(0, 1.0);
+    options.seed = seed;
+    int draw = 0;
+    {
+      app::Session session(options);
+      EXPECT_TRUE(session.Start());
+      draw = session.world().random().Range(0, 1 << 30);
+    }
+    game::ResetAllStatics();
+    return draw;
+  };
+  EXPECT_EQ(firstDraw(std::nullopt), firstDraw(1));
+  EXPECT_NE(firstDraw(1), firstDraw(2));
+}
+
+// The shop from a fresh record: its 10 start coins pay for the first three pads, and the sales
+// they bring pay for the next ones.
+TEST_F(AutoplayPlay, PlaysTheShopFromAFreshRecordAndBuysItsFirstPads) {
+  app::Options options;
+  options.headless = true;
+  options.autoplay = true;
+  options.dataDir = data.path().string();
+  options.autoplayLimit = 240.0;
+  app::Session session(options);
+  ASSERT_TRUE(session.Start());
+  engine::World& world = session.world();
+  const app::autoplay::PacingReport report = app::autoplay::RunAutoplay(session, options, -1, [&world] {
+    world.Step(app::kScriptedFrameSeconds);
+    return true;
+  });
+  EXPECT_EQ(report.level, "Level1");
+  std::vector<std::string> paid;
+  for (const auto& pad : report.pads) {
+    if (pad.paid) paid.push_back(std::string(game::TriggerTypeName(pad.type)) + std::to_string(pad.num));
+  }
+  ASSERT_GE(paid.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(paid.begin(), paid.begin() + 3),
+            (std::vector<std::string>{"cashierDesk0", "itemDesk0", "spawner0"}));
+  EXPECT_GT(report.customersServed, 0);
+  EXPECT_GT(report.itemsMade[game::ToIndex(game::ItemType::i10)], 0) << "wool was shorn";
+}
+
+}  // namespace
