@@ -11,6 +11,7 @@
 #include "game/core/m_main.h"
 #include "game/core/ui_manager.h"
 #include "game/game_start.h"
+#include "game/money/money_add_one.h"
 #include "game/player/player_move.h"
 #include "game/production/player_hand.h"
 
@@ -76,6 +77,16 @@ void ScenarioTest::MoveTo(vec2 screen) {
 void ScenarioTest::Release() {
   world->input().QueueMouseUp(0, pointer_);
   Frame();
+}
+
+bool ScenarioTest::WalkOverLooseMoney() {
+  const std::vector<game::MoneyAddOne*> lying = Level().GetComponentsInChildren<game::MoneyAddOne>();
+  std::vector<engine::Ref<game::MoneyAddOne>> loot(lying.begin(), lying.end());
+  for (engine::Ref<game::MoneyAddOne>& money : loot) {
+    // One walked over on the way to another is gone already.
+    if (money && !money->isGet && !WalkTo(money->transform().position(), 0.3f)) return false;
+  }
+  return true;
 }
 
 bool ScenarioTest::WalkTo(vec3 target, float within, int maxFrames) {

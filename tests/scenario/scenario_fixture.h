@@ -50,6 +50,9 @@ class ScenarioTest : public ::testing::Test {
   // Walks the player's root, with the joystick, until it stands within `within` of `target`
   // (world x and z). False when it did not get there in `maxFrames`.
   bool WalkTo(engine::vec3 target, float within = 0.3f, int maxFrames = 1200);
+  // Walks over every loose money pick-up lying in the level (a caught thief's loot); false when
+  // one could not be reached.
+  bool WalkOverLooseMoney();
   // Runs frames until `done` holds; false if it never did within `maxFrames`.
   bool FramesUntil(const std::function<bool()>& done, int maxFrames);
 

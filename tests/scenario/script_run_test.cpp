@@ -13,6 +13,7 @@
 #include "game/content/production_test_level.h"
 #include "game/game_start.h"
 #include "game/player/player_move.h"
+#include "tests/scenario/headless_run.h"
 #include "tests/scenario/scenario_fixture.h"
 
 namespace scenario {
@@ -51,16 +52,7 @@ class ScriptRunTest : public ::testing::Test {
     EXPECT_TRUE(in) << ScriptFile(script);
     std::stringstream text;
     text << in.rdbuf();
-    app::ScriptParse parse = app::ParseScript(text.str());
-    EXPECT_EQ(parse.error, "");
-    app::Options options;
-    options.headless = true;
-    options.dataDir = data.path().string();
-    options.dumpFile = (data.path() / "dump.json").string();
-    options.level = level;
-    EXPECT_EQ(app::RunHeadless(options, parse.commands), 0);
-    std::ifstream dump(options.dumpFile);
-    return dump ? Json::parse(dump) : Json();
+    return PlayHeadless(data.path(), level, text.str());
   }
 
   testing_support::TempDir data;

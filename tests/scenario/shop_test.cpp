@@ -462,14 +462,7 @@ TEST_F(ShopThiefTest, ACaughtThiefsLootEndsUpInTheWallet) {
   ASSERT_TRUE(FramesUntil([&] { return seen && seen->caught(); }, 60 * 15));
   ASSERT_TRUE(FramesUntil([&] { return !seen; }, 60 * 5));
 
-  const std::vector<game::MoneyAddOne*> dropped = Level().GetComponentsInChildren<game::MoneyAddOne>();
-  std::vector<engine::Ref<game::MoneyAddOne>> loot(dropped.begin(), dropped.end());
-  for (engine::Ref<game::MoneyAddOne>& money : loot) {
-    // One walked over on the way to another is gone already.
-    if (money && !money->isGet) {
-      ASSERT_TRUE(WalkTo(money->transform().position(), 0.3f));
-    }
-  }
+  ASSERT_TRUE(WalkOverLooseMoney());
   Seconds(1.0f);
   EXPECT_EQ(Coins(), before + 10);
   EXPECT_TRUE(Level().GetComponentsInChildren<game::MoneyAddOne>().empty());

@@ -8,11 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/command_line.h"
-#include "app/headless_runner.h"
-#include "app/script.h"
 #include "game/content/thief_templates.h"
 #include "game/game_start.h"
+#include "tests/scenario/headless_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace scenario {
@@ -26,23 +24,11 @@ class ThiefRunTest : public ::testing::Test {
 
   // One run of the app on the shared data folder; the dump it wrote at the end.
   Json Run(const std::string& scriptText) {
-    app::ScriptParse parse = app::ParseScript(scriptText);
-    EXPECT_EQ(parse.error, "");
-    app::Options options;
-    options.headless = true;
-    options.dataDir = data.path().string();
-    options.level = std::string(game::kThiefTestLevel);
-    options.dumpFile = (data.path() / "dump.json").string();
-    EXPECT_EQ(app::RunHeadless(options, parse.commands), 0);
-    std::ifstream dump(options.dumpFile);
-    return dump ? Json::parse(dump) : Json();
+    return PlayHeadless(data.path(), std::string(game::kThiefTestLevel), scriptText);
   }
 
   std::filesystem::path RecordFile() const { return data.path() / "persistent" / "normal0.json"; }
-  Json Record() const {
-    std::ifstream in(RecordFile());
-    return in ? Json::parse(in) : Json();
-  }
+  Json Record() const { return ReadRecord(data.path()); }
 
   // The first component of that type in the dump.
   static const Json* FindComponent(const Json& objects, const std::string& type) {

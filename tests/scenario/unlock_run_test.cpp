@@ -7,12 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "app/command_line.h"
-#include "app/headless_runner.h"
-#include "app/script.h"
 #include "game/content/unlock_test_level.h"
 #include "game/core/save_records.h"
 #include "game/game_start.h"
+#include "tests/scenario/headless_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace scenario {
@@ -26,22 +24,10 @@ class UnlockRunTest : public ::testing::Test {
 
   // One run of the app on the shared data folder; the dump it wrote at the end.
   Json Run(const std::string& scriptText) {
-    app::ScriptParse parse = app::ParseScript(scriptText);
-    EXPECT_EQ(parse.error, "");
-    app::Options options;
-    options.headless = true;
-    options.dataDir = data.path().string();
-    options.level = std::string(game::kUnlockLevelPrefix) + "1";
-    options.dumpFile = (data.path() / "dump.json").string();
-    EXPECT_EQ(app::RunHeadless(options, parse.commands), 0);
-    std::ifstream dump(options.dumpFile);
-    return dump ? Json::parse(dump) : Json();
+    return PlayHeadless(data.path(), std::string(game::kUnlockLevelPrefix) + "1", scriptText);
   }
 
-  Json Record() {
-    std::ifstream in(data.path() / "persistent" / "normal0.json");
-    return in ? Json::parse(in) : Json();
-  }
+  Json Record() const { return ReadRecord(data.path()); }
 
   // The first started pad of that kind and number in the dump.
   static const Json* FindPad(const Json& objects, const std::string& kind, int num) {
