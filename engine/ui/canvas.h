@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/ui/canvas_tree.h"
 
 namespace engine {
 
@@ -46,12 +47,22 @@ class Canvas final : public Component {
   float ScaleFactor(vec2 screenSize) const;
   // The topmost canvas above (or on) `object`, whatever its enabled state; null outside a canvas.
   static Canvas* RootOf(const GameObject& object);
+  // Drops what the UI sync knows of this canvas's place (a canvas came or went above it).
+  void ForgetRoot() { layoutTree_.ForgetRoot(); }
 
   std::string TypeName() const override { return "Canvas"; }
   void DumpFields(FieldWriter& out) const override;
 
  protected:
+  void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  friend class UiLayout;
+
+  CanvasTree layoutTree_;  // kept by the UI sync between frames
 };
 
 }  // namespace engine
