@@ -1,6 +1,5 @@
 #include "engine/core/camera.h"
 
-#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 
@@ -65,8 +64,6 @@ Ray Camera::ScreenPointToRay(vec2 p, vec2 screenSize) const {
   return {a, glm::normalize(b - a)};
 }
 
-void Camera::DumpFields(FieldWriter& out) const {
-  out.Float("fieldOfView", fieldOfView);
-}
+void Camera::DumpFields(FieldWriter& out) const { out.Float("fieldOfView", fieldOfView); }
 
 }  // namespace engine

@@ -144,13 +144,12 @@ bool InUse(const Ref<Camera>& ref) {
 
 Camera* UiLayout::FindActiveCamera(World& world) {
   // The woken cameras rather than a search of the scene: a camera on an active object has woken.
+  // Taken in the search's order, by selection (there are seldom more than two, and a frame
+  // allocates nothing), the first of the highest depth wins, as in the search.
   const std::vector<Ref<Camera>>& woken = Camera::Woken(world);
-  std::size_t count = static_cast<std::size_t>(std::count_if(woken.begin(), woken.end(), InUse));
-  // Met in the search's order, the first of the highest depth wins, as in the search. Ordered by
-  // selection, as there are seldom more than one or two and a frame allocates nothing.
   Camera* best = nullptr;
   const Camera* previous = nullptr;
-  for (std::size_t k = 0; k < count; ++k) {
+  while (true) {
     Camera* next = nullptr;
     for (const Ref<Camera>& ref : woken) {
       if (!InUse(ref)) continue;
@@ -158,10 +157,10 @@ Camera* UiLayout::FindActiveCamera(World& world) {
       if (previous && !SearchedBefore(world, *previous, *c)) continue;
       if (!next || SearchedBefore(world, *c, *next)) next = c;
     }
+    if (!next) return best;
     if (!best || next->depth > best->depth) best = next;
     previous = next;
   }
-  return best;
 }
 
 vec2 UiLayout::ScreenSizeOf(World& world) {
