@@ -63,9 +63,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The default frame hooks mark the component, and the pass that called one drops it from then
+  // on: a class pays only for the passes it overrides. So an override never calls these.
+  virtual void FixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
+  virtual void Update() { idleHooks_ |= kIdleUpdate; }
+  virtual void LateUpdate() { idleHooks_ |= kIdleLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider&) {}
@@ -80,6 +82,10 @@ class Component : public Object {
   friend class ComponentEvents;
   friend struct LifecycleCalls;
 
+  static constexpr std::uint8_t kIdleFixedUpdate = 1;
+  static constexpr std::uint8_t kIdleUpdate = 2;
+  static constexpr std::uint8_t kIdleLateUpdate = 4;
+
   GameObject* owner_ = nullptr;
   std::uint64_t creation_ = 0;
   int order_ = 0;
@@ -89,6 +95,7 @@ class Component : public Object {
   bool startQueued_ = false;    // in the world's pending-start list; off it while it cannot start
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroying_ = false;
+  std::uint8_t idleHooks_ = 0;  // the frame hooks this class left to the defaults, as met
 };
 
 // The engine's way to call protected hooks (physics and other systems deliver events with it).
