@@ -35,17 +35,12 @@ Canvas* Canvas::RootOf(const GameObject& object) {
   return root;
 }
 
-namespace {
-
-// The canvases on `node` and below it now have another canvas above them or one fewer.
-void ForgetRootsFrom(const Transform& node) {
+void Canvas::ForgetRootsFrom(const Transform& node) {
   for (const auto& c : node.gameObject().components()) {
-    if (auto* canvas = dynamic_cast<Canvas*>(c.get())) canvas->ForgetRoot();
+    if (auto* canvas = dynamic_cast<Canvas*>(c.get())) canvas->layoutTree_.ForgetRoot();
   }
   for (const Transform* child : node.children()) ForgetRootsFrom(*child);
 }
-
-}  // namespace
 
 // Every canvas on an active object has woken, so a wake or a destroy is where a canvas appears
 // above others or goes; re-parenting shows in each canvas's own chain of parents.

@@ -47,8 +47,6 @@ class Canvas final : public Component {
   float ScaleFactor(vec2 screenSize) const;
   // The topmost canvas above (or on) `object`, whatever its enabled state; null outside a canvas.
   static Canvas* RootOf(const GameObject& object);
-  // Drops what the UI sync knows of this canvas's place (a canvas came or went above it).
-  void ForgetRoot() { layoutTree_.ForgetRoot(); }
 
   std::string TypeName() const override { return "Canvas"; }
   void DumpFields(FieldWriter& out) const override;
@@ -61,6 +59,9 @@ class Canvas final : public Component {
 
  private:
   friend class UiLayout;
+
+  // The canvases on `node` and below it now have a canvas more above them, or one fewer.
+  static void ForgetRootsFrom(const Transform& node);
 
   CanvasTree layoutTree_;  // kept by the UI sync between frames
 };

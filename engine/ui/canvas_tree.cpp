@@ -6,19 +6,17 @@
 
 namespace engine {
 
-bool CanvasTree::IsRoot(const Canvas& canvas) {
-  if (rootKnown_) {
-    const Transform* t = canvas.transform().parent();
-    bool same = true;
-    for (const Ref<const Transform>& ancestor : ancestors_) {
-      if (!t || ancestor.get() != t) {
-        same = false;
-        break;
-      }
-      t = t->parent();
-    }
-    if (same && !t) return root_;
+bool CanvasTree::SameAncestors(const Transform& node) const {
+  const Transform* t = node.parent();
+  for (const Ref<const Transform>& ancestor : ancestors_) {
+    if (!t || ancestor.get() != t) return false;
+    t = t->parent();
   }
+  return !t;
+}
+
+bool CanvasTree::IsRoot(const Canvas& canvas) {
+  if (rootKnown_ && SameAncestors(canvas.transform())) return root_;
   ancestors_.clear();
   for (const Transform* t = canvas.transform().parent(); t; t = t->parent()) ancestors_.emplace_back(*t);
   root_ = Canvas::RootOf(canvas.gameObject()) == &canvas;

@@ -14,13 +14,14 @@ class Transform;
 
 // What the per-frame UI sync learns about one canvas, kept for the next frames: whether it is the
 // root of its tree, and which objects below it carry a RectTransform. Finding either in the scene
-// asks every component of every object on the way for its class; checking that nothing changed only
-// compares handles and counts.
+// asks every component of every object on the way for its class; checking that nothing changed
+// only compares handles and counts.
 //
 // Every use checks the cache against the live scene first and rebuilds it on any difference: the
-// canvas or an object above it re-parented, an object added, removed, re-parented or re-ordered
-// below it, a component added or removed there; a canvas woken or destroyed above it says so. Positions,
-// anchors, sizes, the screen and active or enabled states are read live on every sync.
+// canvas or an object above it re-parented; an object added, removed, re-parented or re-ordered
+// below it; a component added or removed there. A canvas woken or destroyed above it says so
+// (ForgetRoot). Positions, anchors, sizes, the screen and active or enabled states are read live on
+// every sync.
 class CanvasTree {
  public:
   // Whether `canvas` is the topmost canvas above (or on) its object. Known again after its chain
@@ -49,6 +50,7 @@ class CanvasTree {
     std::size_t size = 1;  // this node and every node below it
   };
 
+  bool SameAncestors(const Transform& node) const;
   void Rebuild(const Transform& root);
   void Add(const Transform& node);
   bool Current(const Transform& node, std::size_t index) const;
