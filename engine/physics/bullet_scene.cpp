@@ -230,6 +230,7 @@ void BulletScene::DetachCollider(ColliderSlot& s) {
   s.body = -1;
   s.role = Role::None;
   s.btShape.reset();
+  s.scaleSeen = s.poseSeen = kUnseen;
   MarkChanged(s);
 }
 
@@ -395,7 +396,11 @@ void BulletScene::Prepare() {
     if (!s.used) continue;
     const Collider* c = s.collider.get();
     if (!c) continue;
-    if (NeedsRebuild(s, *c, c->transform().lossyScale())) RebuildCollider(static_cast<int>(i));
+    const Transform& t = c->transform();
+    const std::uint64_t version = t.poseVersion();
+    const vec3 scale = version == s.scaleSeen ? s.scale : t.lossyScale();
+    if (NeedsRebuild(s, *c, scale)) RebuildCollider(static_cast<int>(i));
+    s.scaleSeen = version;
   }
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     BodySlot& b = bodies_[i];
@@ -421,7 +426,10 @@ void BulletScene::PushStandalonePoses() {
 void BulletScene::PushStandalonePose(ColliderSlot& s) {
   const Collider* c = s.collider.get();
   if (!c) return;
+  const std::uint64_t version = c->transform().poseVersion();
+  if (version == s.poseSeen) return;  // neither it nor an ancestor moved since
   btTransform pose = StandalonePose(s, *c);
+  s.poseSeen = version;
   if (pose == s.object->getWorldTransform()) return;
   s.object->setWorldTransform(pose);
   world_->updateSingleAabb(s.object.get());

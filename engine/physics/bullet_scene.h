@@ -52,6 +52,7 @@ class BulletScene {
 
  private:
   enum class Role { None, Static, Trigger, BodyPart };
+  static constexpr std::uint64_t kUnseen = ~std::uint64_t{0};
 
   // A trigger's last overlap answer for one other collider.
   struct OverlapAnswer {
@@ -80,6 +81,10 @@ class BulletScene {
     // The FindTouching pass during which its Bullet pose or shape last changed, or its slot was
     // freed or taken: an answer worked out in an earlier pass is stale.
     std::uint64_t changedAt = 0;
+    // The transform's poseVersion when its scale was last found unchanged, and when its pose was
+    // last pushed: the same version again means there is nothing new to read.
+    std::uint64_t scaleSeen = kUnseen;
+    std::uint64_t poseSeen = kUnseen;
     std::vector<OverlapAnswer> answers;  // a trigger's answers of its last pass, in candidate order
   };
 

@@ -13,7 +13,6 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
   touching_.reserve(256);
   events_.reserve(256);
   pending_.reserve(256);
-  receivers_.reserve(16);
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -100,13 +99,14 @@ bool PhysicsWorld::StillTaking(const Ref<Collider>& collider, std::uint32_t epoc
 void PhysicsWorld::Deliver(const PendingEvent& e, bool toFirst) {
   if (!StillTaking(e.first, e.firstEpoch) || !StillTaking(e.second, e.secondEpoch)) return;
   Collider& receiver = toFirst ? *e.first : *e.second;
-  GameObject& object = receiver.gameObject();
-  receivers_.clear();
-  for (const auto& c : object.components()) receivers_.emplace_back(c.get());
-  for (const Ref<Component>& r : receivers_) {
+  const GameObject& object = receiver.gameObject();
+  // Components leave their object's list only at the end of the frame: the first `count` stay the
+  // ones there now, and those a handler adds come after them (they hear from the next event on).
+  const std::size_t count = object.components().size();
+  for (std::size_t i = 0; i < count; ++i) {
     if (!StillTaking(e.first, e.firstEpoch) || !StillTaking(e.second, e.secondEpoch)) return;
-    Component* c = r.get();
-    if (!c) continue;
+    Component* c = object.components()[i].get();
+    if (!c->alive()) continue;
     Collider& other = toFirst ? *e.second : *e.first;
     switch (e.phase) {
       case TriggerPhase::Enter:

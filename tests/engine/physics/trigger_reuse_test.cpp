@@ -169,6 +169,15 @@ INSTANTIATE_TEST_SUITE_P(
                       s.gate->transform().SetLocalEulerAngles({0, 0, 0});
                     },
                     1}}},
+        ReuseCase{"GateGivenAnotherParent",
+                  [](Scene& s) {
+                    Ball(false, Body::None)(s);
+                    MakeObject(s.world, "Shelf", {0.1f, 0.1f, 0});
+                  },
+                  {{Nothing, 0},
+                   {[](Scene& s) { s.gate->transform().SetParent(&s.world.Find("Shelf")->transform(), false); }, 1},
+                   {Nothing, 1},
+                   {[](Scene& s) { s.gate->transform().SetParent(&s.holder->transform(), false); }, 0}}},
         // Shapes change where they stand.
         ReuseCase{"GateResized",
                   Ball(false, Body::None),
@@ -230,6 +239,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReuseCase{"CompoundPartResized",
                   Pair,
                   {{Nothing, 0}, {SetFirstRadius(0.6f), 1}, {Nothing, 1}, {SetFirstRadius(0.5f), 0}}},
+        ReuseCase{"CompoundScaled",
+                  Pair,
+                  {{Nothing, 0},
+                   {[](Scene& s) { s.other->transform().SetLocalScale(engine::vec3(1.2f)); }, 1},
+                   {Nothing, 1}}},
         ReuseCase{"GatePassesAStillCompound",
                   Pair,
                   {{Nothing, 0}, {MoveHolder({0.1f, 0.1f, 0}), 1}, {Nothing, 1}, {MoveHolder({0, 0, 0}), 0}}}),
