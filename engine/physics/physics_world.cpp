@@ -121,7 +121,7 @@ void PhysicsWorld::Deliver(const PendingEvent& e, bool toFirst) {
   bool handlerRan = false;
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = object.components()[i].get();
-    if (!c->alive() || Ignores(*c, e.phase)) continue;
+    if (Ignores(*c, e.phase) || !c->alive()) continue;
     // A handler may have hidden, disabled or destroyed either side.
     if (handlerRan && (!StillTaking(e.first, e.firstEpoch) || !StillTaking(e.second, e.secondEpoch))) return;
     handlerRan = true;
