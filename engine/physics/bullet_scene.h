@@ -78,8 +78,9 @@ class BulletScene {
     std::unique_ptr<btConvexShape> btShape;
     std::unique_ptr<btCollisionObject> object;  // static solids and triggers
     int body = -1;                              // body slot of a body part
-    // The FindTouching pass during which its Bullet pose or shape last changed, or its slot was
-    // freed or taken: an answer worked out in an earlier pass is stale.
+    // The FindTouching pass during which its Bullet pose or shape last changed, or its Bullet
+    // objects were dropped (so a freed slot, and one taken afresh, which is always built before a
+    // pass can meet it, count as changed): an answer worked out in an earlier pass is stale.
     std::uint64_t changedAt = 0;
     // The transform's poseVersion when its scale was last found unchanged, and when its pose was
     // last pushed: the same version again means there is nothing new to read.
