@@ -83,7 +83,7 @@ SceneScanner::Kind SceneScanner::KindOf(const engine::Component& component) {
 
 void SceneScanner::Visit(engine::GameObject& object, SceneScan& scan) {
   if (!object.activeInHierarchy()) return;
-  bool item = false;
+  bool leaf = false;
   for (const auto& owned : object.components()) {
     engine::Component* c = owned.get();
     if (!c->enabled()) continue;
@@ -92,13 +92,14 @@ void SceneScanner::Visit(engine::GameObject& object, SceneScan& scan) {
         break;
       case Kind::Item:
         scan.items.push_back(static_cast<game::ItemControl*>(c));
-        item = true;
+        leaf = true;
         break;
       case Kind::Pad:
         scan.pads.push_back(static_cast<game::Trigger*>(c));
         break;
       case Kind::Pile:
         scan.piles.push_back(static_cast<game::MoneyTrigger*>(c));
+        leaf = true;
         break;
       case Kind::LooseMoney:
         scan.looseMoney.push_back(static_cast<game::MoneyAddOne*>(c));
@@ -138,7 +139,8 @@ void SceneScanner::Visit(engine::GameObject& object, SceneScan& scan) {
         break;
     }
   }
-  if (item) return;  // below an item there are only its nine looks
+  // Below an item there are only its nine looks, below a pile only its stacked coins.
+  if (leaf) return;
   for (engine::Transform* child : object.transform().children()) Visit(child->gameObject(), scan);
 }
 
