@@ -2,8 +2,10 @@
 
 Flat means: from the first replay on, the state a fixed time after each level load (the "settled"
 lines) holds no more objects, tween-pool slots, sequences or delayed calls than after the first
-replay, and the process's resident memory grew by less than RSS_SLACK; and over the last level's
-steady play the counts move within bounds while memory does not keep climbing.
+replay, and the process's resident memory grew by less than RSS_SLACK; and, where the last level
+was left standing (its object count holding still, as in the scripted soak), over its steady play
+the tween pool did not grow and memory did not keep climbing. A level the autoplayer plays grows
+its shop, and memory with it, so such a level is judged by the replay comparison alone.
 Exit status 0 when flat, 1 when not, 2 when the file says too little to tell.
 """
 import json
@@ -12,10 +14,12 @@ import sys
 RSS_SLACK = 0.10        # a share of the first replay's resident memory
 RSS_SLACK_KB = 8 * 1024  # plus this much for the allocator's own rounding
 STEADY_AFTER = 120.0    # seconds after the last load before its play counts as steady
+STANDING_SLACK = 0.05   # a level whose object count moves less than this share stands still
 
 
 def main(path):
-    lines = [json.loads(l) for l in open(path) if l.strip()]
+    with open(path) as f:
+        lines = [json.loads(l) for l in f if l.strip()]
     ticks = [l for l in lines if l["event"] == "tick"]
     settled = [l for l in lines if l["event"] == "settled"]
     if not ticks:
@@ -48,20 +52,22 @@ def main(path):
 
     last_load = ticks[-1]["level_loads"]
     steady = [t for t in ticks if t["level_loads"] == last_load and t["since_load"] >= STEADY_AFTER]
+    standing = False
     if len(steady) >= 3:
         objects = [t["objects"] for t in steady]
+        standing = max(objects) <= min(objects) * (1 + STANDING_SLACK)
         half = len(steady) // 2
         early_rss = max(t["rss_kb"] for t in steady[:half])
         late_rss = max(t["rss_kb"] for t in steady[half:])
-        print(f"steady play of the last level: {len(steady)} ticks, objects {min(objects)}..{max(objects)}, "
-              f"tween capacity {steady[-1]['tween_capacity']}, resident memory {early_rss / 1024:.1f} MB in the "
-              f"first half, {late_rss / 1024:.1f} MB in the second")
-        if steady[-1]["tween_capacity"] > steady[0]["tween_capacity"]:
+        print(f"{'steady' if standing else 'played'} last level: {len(steady)} ticks, objects "
+              f"{min(objects)}..{max(objects)}, tween capacity {steady[-1]['tween_capacity']}, resident memory "
+              f"{early_rss / 1024:.1f} MB in the first half, {late_rss / 1024:.1f} MB in the second")
+        if standing and steady[-1]["tween_capacity"] > steady[0]["tween_capacity"]:
             failures.append("the tween pool grew during steady play")
-        if late_rss > early_rss * (1 + RSS_SLACK) + RSS_SLACK_KB:
+        if standing and late_rss > early_rss * (1 + RSS_SLACK) + RSS_SLACK_KB:
             failures.append("resident memory kept growing during steady play")
-    elif len(replays) < 2:
-        print("soak: too short to tell (fewer than two replays and no steady stretch)")
+    if not standing and len(replays) < 2:
+        print("soak: too short to tell (fewer than two replays and no level left standing)")
         return 2
 
     for f in failures:
