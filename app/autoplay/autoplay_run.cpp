@@ -55,8 +55,8 @@ PacingReport RunAutoplay(Session& session, const Options& options, long frameBud
                          const std::function<bool()>& frame) {
   engine::World& world = session.world();
   const std::uint64_t seed = options.seed.value_or(kDefaultAutoplaySeed);
-  const double limit = options.autoplayLimit.value_or(kDefaultLimitSeconds);
   const int paymentsWanted = 1 + options.autoplayReplays.value_or(0);
+  const double limit = options.autoplayLimit.value_or(kDefaultLimitSeconds * paymentsWanted);
   const std::string levelName = LevelName(options);
   Autoplayer player(seed);
   SceneScanner scanner;

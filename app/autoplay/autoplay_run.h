@@ -13,7 +13,7 @@ class Session;
 
 namespace app::autoplay {
 
-// Without --autoplay-limit a run ends after this much game time.
+// Without --autoplay-limit a run ends after this much game time for each level it is to play.
 constexpr double kDefaultLimitSeconds = 5.0 * 3600.0;
 
 // Plays a started session with the autoplayer, calling `frame` once per frame (it runs the frame

@@ -1,8 +1,9 @@
 """Summary and verdict of a soak run's stats lines (threadline --stats-every ... --stats-file FILE).
 
 Flat means: from the first replay on, the state a fixed time after each level load (the "settled"
-lines) holds no more objects, tween-pool slots, sequences or delayed calls than after the first
-replay, and the process's resident memory grew by less than RSS_SLACK; and, where the last level
+lines) holds no more tween-pool slots, sequences or delayed calls than after the first replay, at
+most OBJECT_SLACK more objects (the autoplayer's first seconds of a level differ by a coin in
+flight or so), and the process's resident memory grew by less than RSS_SLACK; and, where the last level
 was left standing (its object count holding still, as in the scripted soak), over its steady play
 the tween pool did not grow and memory did not keep climbing. A level the autoplayer plays grows
 its shop, and memory with it, so such a level is judged by the replay comparison alone.
@@ -11,6 +12,7 @@ Exit status 0 when flat, 1 when not, 2 when the file says too little to tell.
 import json
 import sys
 
+OBJECT_SLACK = 0.01     # a share of the first replay's objects
 RSS_SLACK = 0.10        # a share of the first replay's resident memory
 RSS_SLACK_KB = 8 * 1024  # plus this much for the allocator's own rounding
 STEADY_AFTER = 120.0    # seconds after the last load before its play counts as steady
@@ -33,6 +35,11 @@ def main(path):
               f"{t['tweens']:>5}/{t['tween_capacity']:<5} {t['sequences']:>5} {t['delayed_calls']:>6} "
               f"{t['rss_kb'] / 1024:>8.1f}")
     print(f"{len(settled) - 1} replay(s) in {ticks[-1]['time'] / 3600:.2f} h of play")
+    print("each level: load hours_played most_objects most_rss_MB")
+    for load in sorted({t["level_loads"] for t in ticks}):
+        mine = [t for t in ticks if t["level_loads"] == load]
+        print(f"  {load:>3} {mine[-1]['since_load'] / 3600:>5.2f} {max(t['objects'] for t in mine):>7} "
+              f"{max(t['rss_kb'] for t in mine) / 1024:>7.1f}")
 
     failures = []
     replays = settled[1:]
@@ -45,7 +52,8 @@ def main(path):
         for s in replays[1:]:
             n = s["level_loads"]
             for key in ("objects", "tween_capacity", "sequences", "delayed_calls"):
-                if s[key] > first[key]:
+                allowed = int(first[key] * OBJECT_SLACK) if key == "objects" else 0
+                if s[key] > first[key] + allowed:
                     failures.append(f"load {n}: {key} {s[key]} after the first replay's {first[key]}")
             if s["rss_kb"] > first["rss_kb"] * (1 + RSS_SLACK) + RSS_SLACK_KB:
                 failures.append(f"load {n}: resident memory {s['rss_kb']} KiB, {first['rss_kb']} after the first replay")

@@ -73,6 +73,7 @@ class Verdict(unittest.TestCase):
         first_lower = lambda n: dict(EMPTY, objects=700, rss_kb=100000) if n == 1 else EMPTY
         for name, lines in [("three replays, all played", run(4, first_lower)),
                             ("a replay settling lower than the first", run(4, growing(3, "objects", -20))),
+                            ("a coin more in flight", run(4, growing(4, "objects", 8))),
                             ("memory within the slack", run(4, growing(4, "rss_kb", 9000)))]:
             with self.subTest(name):
                 status, out = self.judge(lines)
@@ -82,7 +83,7 @@ class Verdict(unittest.TestCase):
 
     def test_a_replay_that_settles_higher_is_named(self):
         cases = [
-            ("objects", growing(4, "objects", 1), "load 4: objects 819 after the first replay's 818"),
+            ("objects", growing(4, "objects", 9), "load 4: objects 827 after the first replay's 818"),
             ("tween pool", growing(3, "tween_capacity", 3000), "load 3: tween_capacity 6000"),
             ("sequences", growing(4, "sequences", 2), "load 4: sequences 2"),
             ("delayed calls", growing(3, "delayed_calls", 1), "load 3: delayed_calls 1"),
