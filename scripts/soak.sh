@@ -5,7 +5,7 @@
 # replay.
 #   scripts/soak.sh [GAME_SECONDS (10800)] [STATS_EVERY_SECONDS (300)]
 # Two passes of the autoplayer from a fresh record (a level takes it about 2.8 hours of play):
-#  1. the sanitizer build for GAME_SECONDS (by default the first level and one replay, about 18
+#  1. the sanitizer build for GAME_SECONDS (by default the first level and one replay, about 20
 #     minutes of wall time here): AddressSanitizer and UBSan while levels are replaced under the
 #     player, LeakSanitizer at the exit. Its verdict counts only if it says "growing".
 #  2. the release build for SOAK_RELEASE_SECONDS (32400: 3 loads after the first, about 5
