@@ -35,7 +35,7 @@ struct PacingReport {
   std::uint64_t seed = 0;
   double loadedAt = 0.0;  // game seconds into the run when this level was loaded
   double seconds = 0.0;   // how long this level was played
-  std::string stop;       // "nextLevel", "timeLimit" or "stopped"
+  std::string stop;       // "nextLevel", "timeLimit", "stopped" or "levelReplaced"
   std::vector<Pad> pads;
   std::vector<std::pair<double, int>> coins;  // (time, wallet), sampled
   int customersServed = 0;

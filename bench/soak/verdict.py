@@ -3,9 +3,9 @@
 Flat means: from the first replay on, the state a fixed time after each level load (the "settled"
 lines) holds no more tween-pool slots, sequences or delayed calls than after the first replay, at
 most OBJECT_SLACK more objects (the autoplayer's first seconds of a level differ by a coin in
-flight or so), and the process's resident memory grew by less than RSS_SLACK; and, where the last level
-was left standing (its object count holding still, as in the scripted soak), over its steady play
-the tween pool did not grow and memory did not keep climbing. A level the autoplayer plays grows
+flight or so), and the process's resident memory grew by less than RSS_SLACK; and, where the last
+level was left standing (its object count holding still, as in the scripted soak), over its
+steady play the tween pool did not grow and memory did not keep climbing. A level the autoplayer plays grows
 its shop, and memory with it, so such a level is judged by the replay comparison alone.
 Exit status 0 when flat, 1 when not, 2 when the file says too little to tell.
 """

@@ -3,6 +3,7 @@
 // plays on through as many level replays as it is asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -249,8 +250,9 @@ TEST_F(AutoplayPlay, PlaysOnThroughAsManyReplaysAsAskedAndStopsAtTheLastNextLeve
       if (!report.replays.empty()) {
         EXPECT_GT(report.replays[0].seconds, game::M_Level::kOldLevelLifetime);
       }
+      const auto padsPaid = std::count(c.stops.begin(), c.stops.end(), "nextLevel");
+      EXPECT_EQ(cheap.loads, 1 + padsPaid) << "each payment replays the level";
       const bool endedOnPad = c.stops.back() == "nextLevel";
-      EXPECT_EQ(cheap.loads, 1 + static_cast<int>(c.stops.size()) - (endedOnPad ? 0 : 1));
       if (endedOnPad) {
         EXPECT_EQ(cheap.framesSinceLoad, 0) << "the run stops in the frame that pays the last pad";
       } else {
