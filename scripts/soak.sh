@@ -5,14 +5,14 @@
 # replay.
 #   scripts/soak.sh [GAME_SECONDS (10800)] [STATS_EVERY_SECONDS (300)]
 # Two passes of the autoplayer from a fresh record (a level takes it about 2.8 hours of play):
-#  1. the sanitizer build for GAME_SECONDS (by default the first level and one replay, about 20
+#  1. the sanitizer build for GAME_SECONDS (by default the first level and one replay, about 22
 #     minutes of wall time here): AddressSanitizer and UBSan while levels are replaced under the
 #     player, LeakSanitizer at the exit. Its verdict counts only if it says "growing".
 #  2. the release build for SOAK_RELEASE_SECONDS (32400: 3 loads after the first, about 5
 #     minutes): the replay-to-replay verdict; the counts are the game's own in either build, and
 #     the memory is free of the sanitizer's quarantine.
 # SOAK_PASSES="asan default" picks the passes (SOAK_PASSES=asan with GAME_SECONDS=32400 is the
-# whole soak in the sanitizer build, about an hour). SOAK_SEED picks the seed (1), SOAK_REPLAYS
+# whole soak in the sanitizer build, about 75 minutes). SOAK_SEED picks the seed (1), SOAK_REPLAYS
 # how often at most the autoplayer plays the level again after paying its next-level pad (3).
 # The stats lines, logs and pacing reports stay in build/soak/ and build/soak/default/.
 #
