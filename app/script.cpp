@@ -68,7 +68,7 @@ ScriptParse ParseScript(const std::string& text) {
         if (!arity(4) || !ParsePixel(w[3], x) || !ParsePixel(w[4], y)) return fail("touch " + phase + " needs X and Y");
         c.point = {x, y};
       } else {
-        return fail("touch needs down, move or up, not '" + phase + "'");
+        return fail("touch needs down, move or up, not '" + Printable(phase, 40) + "'");
       }
     } else if (verb == "key") {
       c.kind = ScriptCommand::Kind::Key;

@@ -4,7 +4,7 @@
 
 namespace bench {
 
-// A fresh data folder under the system's temp folder for one benchmark run, removed afterwards;
+// A fresh data folder for one benchmark run (in memory when it can be), removed afterwards;
 // path() is empty when it could not be made.
 class DataDir {
  public:

@@ -1,6 +1,7 @@
 // One fixed step of a busy shop floor: 200 colliders, 40 of them triggers, 30 of them moving.
 // Prints the microseconds per step and that time as a share of a 60 Hz frame (16.67 ms), next to
-// the same scene with no colliders at all, run in the same process.
+// the same scene with no colliders at all and the same floor with the walkers standing still (the
+// trigger answers kept from the last step serve every pair), run in the same process.
 
 #include <benchmark/benchmark.h>
 
@@ -33,11 +34,16 @@ class Walker : public engine::Component {
  public:
   vec3 centre{0.0f};
   float phase = 0.0f;
+  bool walking = true;
+
+  void Place() {
+    float t = static_cast<float>(world().time().fixedTime) * 0.5f + phase;
+    transform().SetPosition(centre + vec3{std::cos(t) * 2.0f, 1.0f, std::sin(t) * 2.0f});
+  }
 
  protected:
   void FixedUpdate() override {
-    float t = static_cast<float>(world().time().fixedTime) * 0.5f + phase;
-    transform().SetPosition(centre + vec3{std::cos(t) * 2.0f, 1.0f, std::sin(t) * 2.0f});
+    if (walking) Place();
   }
 };
 
@@ -51,7 +57,7 @@ class Counter : public engine::Component {
   void OnTriggerExit(engine::Collider&) override { ++events; }
 };
 
-void BuildShop(engine::World& world, bool withPhysics) {
+void BuildShop(engine::World& world, bool withPhysics, bool walking) {
   auto box = [&](engine::GameObject* o, vec3 size, bool trigger) {
     if (!withPhysics) return;
     auto* b = o->AddComponent<engine::BoxCollider>();
@@ -84,6 +90,8 @@ void BuildShop(engine::World& world, bool withPhysics) {
     auto* w = walker->AddComponent<Walker>();
     w->centre = StationPosition(i);
     w->phase = static_cast<float>(i) * 0.7f;
+    w->walking = walking;
+    w->Place();
     if (!withPhysics) continue;
     auto* capsule = walker->AddComponent<engine::CapsuleCollider>();
     capsule->radius = 0.4f;
@@ -92,9 +100,9 @@ void BuildShop(engine::World& world, bool withPhysics) {
   }
 }
 
-void RunSteps(benchmark::State& state, bool withPhysics) {
+void RunSteps(benchmark::State& state, bool withPhysics, bool walking = true) {
   engine::World world;
-  BuildShop(world, withPhysics);
+  BuildShop(world, withPhysics, walking);
   for (int i = 0; i < 150; ++i) world.Step(kStep);  // notes settle and fall asleep, pairs form
   double micros = 0.0;
   for (auto _ : state) {
@@ -116,9 +124,13 @@ void BM_ShopStep_200Colliders(benchmark::State& state) {
 void BM_ShopStep_NoColliders(benchmark::State& state) {
   RunSteps(state, false);
 }
+void BM_ShopStep_200Colliders_Standing(benchmark::State& state) {
+  RunSteps(state, true, false);
+}
 
 BENCHMARK(BM_ShopStep_NoColliders)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShopStep_200Colliders)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShopStep_200Colliders_Standing)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,11 +1,35 @@
 #include "engine/core/camera.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <memory>
 
 #include "engine/core/field_writer.h"
 #include "engine/core/transform.h"
+#include "engine/core/world.h"
 
 namespace engine {
+namespace {
+
+struct WokenCameras {
+  std::vector<Ref<Camera>> cameras;
+};
+
+WokenCameras& WokenOf(World& world) {
+  if (WokenCameras* w = world.GetService<WokenCameras>()) return *w;
+  return world.SetService(std::make_unique<WokenCameras>());
+}
+
+}  // namespace
+
+const std::vector<Ref<Camera>>& Camera::Woken(World& world) {
+  return WokenOf(world).cameras;
+}
+
+void Camera::Awake() {
+  std::vector<Ref<Camera>>& cameras = WokenOf(world()).cameras;
+  std::erase_if(cameras, [](const Ref<Camera>& c) { return !c; });
+  cameras.emplace_back(*this);
+}
 
 mat4 Camera::ViewMatrix() const {
   const Transform& t = transform();

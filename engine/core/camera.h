@@ -1,7 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 
 namespace engine {
 
@@ -28,8 +31,15 @@ class Camera final : public Component {
   vec3 WorldToScreenPoint(vec3 world, vec2 screenSize) const;
   Ray ScreenPointToRay(vec2 screenPoint, vec2 screenSize) const;
 
+  // Every camera of the world that has woken (stale entries read null). A camera on an active
+  // object has always woken, so the camera in use is found here without a search of the scene.
+  static const std::vector<Ref<Camera>>& Woken(World& world);
+
   std::string TypeName() const override { return "Camera"; }
   void DumpFields(FieldWriter& out) const override;
+
+ protected:
+  void Awake() override;
 };
 
 }  // namespace engine

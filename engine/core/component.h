@@ -63,14 +63,17 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The default frame hooks mark the component, and the pass that called one drops it from then
+  // on: a class pays only for the passes it overrides. So an override never calls these.
+  virtual void FixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
+  virtual void Update() { idleHooks_ |= kIdleUpdate; }
+  virtual void LateUpdate() { idleHooks_ |= kIdleLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
-  virtual void OnTriggerEnter(Collider&) {}
-  virtual void OnTriggerStay(Collider&) {}
-  virtual void OnTriggerExit(Collider&) {}
+  // Marked the same way: trigger delivery skips a hook the class leaves to these.
+  virtual void OnTriggerEnter(Collider&) { idleHooks_ |= kIdleTriggerEnter; }
+  virtual void OnTriggerStay(Collider&) { idleHooks_ |= kIdleTriggerStay; }
+  virtual void OnTriggerExit(Collider&) { idleHooks_ |= kIdleTriggerExit; }
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
 
@@ -79,6 +82,13 @@ class Component : public Object {
   friend class GameObject;
   friend class ComponentEvents;
   friend struct LifecycleCalls;
+
+  static constexpr std::uint8_t kIdleFixedUpdate = 1;
+  static constexpr std::uint8_t kIdleUpdate = 2;
+  static constexpr std::uint8_t kIdleLateUpdate = 4;
+  static constexpr std::uint8_t kIdleTriggerEnter = 8;
+  static constexpr std::uint8_t kIdleTriggerStay = 16;
+  static constexpr std::uint8_t kIdleTriggerExit = 32;
 
   GameObject* owner_ = nullptr;
   std::uint64_t creation_ = 0;
@@ -89,6 +99,7 @@ class Component : public Object {
   bool startQueued_ = false;    // in the world's pending-start list; off it while it cannot start
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroying_ = false;
+  std::uint8_t idleHooks_ = 0;  // the frame and trigger hooks this class left to the defaults, as met
 };
 
 // The engine's way to call protected hooks (physics and other systems deliver events with it).
@@ -97,6 +108,10 @@ class ComponentEvents {
   static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
   static void TriggerStay(Component& c, Collider& other) { c.OnTriggerStay(other); }
   static void TriggerExit(Component& c, Collider& other) { c.OnTriggerExit(other); }
+  // True once the class's hook for that phase was found to be the empty default.
+  static bool IgnoresTriggerEnter(const Component& c) { return (c.idleHooks_ & Component::kIdleTriggerEnter) != 0; }
+  static bool IgnoresTriggerStay(const Component& c) { return (c.idleHooks_ & Component::kIdleTriggerStay) != 0; }
+  static bool IgnoresTriggerExit(const Component& c) { return (c.idleHooks_ & Component::kIdleTriggerExit) != 0; }
 };
 
 }  // namespace engine

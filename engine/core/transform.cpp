@@ -13,6 +13,7 @@ void Transform::MarkDirty() {
   // A dirty node's subtree is already dirty: the walk stops there.
   if (dirty_) return;
   dirty_ = true;
+  ++poseVersion_;
   for (Transform* child : children_) child->MarkDirty();
 }
 
@@ -42,6 +43,12 @@ const mat4& Transform::localToWorldMatrix() const {
     dirty_ = false;
   }
   return world_;
+}
+
+std::uint64_t Transform::poseVersion() const {
+  // Only a clean node hears of the next change above it (the dirty walk stops at dirty nodes).
+  localToWorldMatrix();
+  return poseVersion_;
 }
 
 vec3 Transform::position() const { return vec3(localToWorldMatrix()[3]); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,9 @@ class Transform final : public Object {
   vec3 up() const { return rotation() * math::kUp; }
 
   const mat4& localToWorldMatrix() const;
+  // Changes whenever the world pose or scale may have changed: this transform or an ancestor was
+  // moved, turned, scaled or given another parent. The same count means nothing changed between.
+  std::uint64_t poseVersion() const;
   mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
   vec3 TransformPoint(vec3 local) const;
   vec3 InverseTransformPoint(vec3 world) const;
@@ -81,6 +85,7 @@ class Transform final : public Object {
   vec3 localScale_{1.0f};
   mutable mat4 world_{1.0f};
   mutable bool dirty_ = true;
+  std::uint64_t poseVersion_ = 0;  // counts the times it went dirty
 };
 
 }  // namespace engine

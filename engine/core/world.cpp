@@ -40,6 +40,9 @@ World::World()
   objects_.reserve(1024);
   ordered_.reserve(2048);
   incoming_.reserve(256);
+  fixedUpdatePass_.reserve(2048);
+  updatePass_.reserve(2048);
+  lateUpdatePass_.reserve(2048);
   pendingStart_.reserve(256);
   startNextPass_.reserve(64);
   pendingDestroy_.reserve(256);
@@ -238,18 +241,27 @@ void World::OnEnabledChanged(Component& c) {
   }
 }
 
+namespace {
+// Adds sorted newcomers to a sorted list.
+void MergeSorted(std::vector<Component*>& list, const std::vector<Component*>& sorted) {
+  std::size_t middle = list.size();
+  list.insert(list.end(), sorted.begin(), sorted.end());
+  // Most new components sort after everything there is: merge only when they do not.
+  if (middle > 0 && middle < list.size() && RunsBefore(list[middle], list[middle - 1])) {
+    std::inplace_merge(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(middle), list.end(), RunsBefore);
+  }
+}
+}  // namespace
+
 void World::MergePending() {
   if (incoming_.empty()) return;
   std::erase_if(incoming_, [](Component* c) { return c->destroying_; });
   std::stable_sort(incoming_.begin(), incoming_.end(), RunsBefore);
-  std::size_t middle = ordered_.size();
-  ordered_.insert(ordered_.end(), incoming_.begin(), incoming_.end());
+  MergeSorted(ordered_, incoming_);
+  MergeSorted(fixedUpdatePass_, incoming_);
+  MergeSorted(updatePass_, incoming_);
+  MergeSorted(lateUpdatePass_, incoming_);
   incoming_.clear();
-  // Most new components sort after everything there is: merge only when they do not.
-  if (middle > 0 && middle < ordered_.size() && RunsBefore(ordered_[middle], ordered_[middle - 1])) {
-    std::inplace_merge(ordered_.begin(), ordered_.begin() + static_cast<std::ptrdiff_t>(middle), ordered_.end(),
-                       RunsBefore);
-  }
 }
 
 void World::RequeueStart(Component& c) {
@@ -298,19 +310,24 @@ void World::RunPendingStarts() {
 }
 
 template <class Fn>
-void World::ForEachStarted(Fn&& fn) {
-  const std::size_t count = ordered_.size();
+void World::ForEachStarted(std::vector<Component*>& pass, std::uint8_t idleBit, Fn&& fn) {
+  const std::size_t count = pass.size();
+  bool idleMet = false;
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = ordered_[i];
-    if (c->started_ && c->enabled_ && !c->destroying_ && c->owner_->activeInHierarchy_) fn(*c);
+    Component* c = pass[i];
+    if (c->started_ && c->enabled_ && !c->destroying_ && c->owner_->activeInHierarchy_) {
+      fn(*c);
+      idleMet = idleMet || (c->idleHooks_ & idleBit) != 0;
+    }
   }
+  if (idleMet) std::erase_if(pass, [idleBit](Component* c) { return (c->idleHooks_ & idleBit) != 0; });
 }
 
 // --- the frame ------------------------------------------------------------------------------
 
 void World::FixedStep() {
   RunPendingStarts();
-  ForEachStarted(LifecycleCalls::FixedUpdate);
+  ForEachStarted(fixedUpdatePass_, Component::kIdleFixedUpdate, LifecycleCalls::FixedUpdate);
   // By index: a system may be added while the systems run.
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(*this);
 }
@@ -339,14 +356,14 @@ void World::Step(float realDelta) {
   time_.time = clock_.gameTime();
   time_.deltaTime = scaled;
   RunPendingStarts();
-  ForEachStarted(LifecycleCalls::Update);
+  ForEachStarted(updatePass_, Component::kIdleUpdate, LifecycleCalls::Update);
 
   scheduler_.RunDue(time_.time);
   sequences_.ResumeDue(time_.time, time_.frameCount);
   tweens_.Update(scaled);
 
   RunPendingStarts();
-  ForEachStarted(LifecycleCalls::LateUpdate);
+  ForEachStarted(lateUpdatePass_, Component::kIdleLateUpdate, LifecycleCalls::LateUpdate);
 
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateFrame(*this);
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndOfFrame(*this);
@@ -439,8 +456,12 @@ void World::RunEndOfFrameDestroys() {
   }
   if (dying_.empty() && dyingComponents_.empty()) return;
 
-  std::erase_if(ordered_, [](Component* c) { return c->destroying_ && !c->alive(); });
-  std::erase_if(incoming_, [](Component* c) { return c->destroying_ && !c->alive(); });
+  const auto dead = [](Component* c) { return c->destroying_ && !c->alive(); };
+  std::erase_if(ordered_, dead);
+  std::erase_if(fixedUpdatePass_, dead);
+  std::erase_if(updatePass_, dead);
+  std::erase_if(lateUpdatePass_, dead);
+  std::erase_if(incoming_, dead);
   for (Component* c : dyingComponents_) {
     auto& list = c->owner_->components_;
     list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());

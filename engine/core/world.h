@@ -120,7 +120,7 @@ class World {
   void RequeueStart(Component& c);
   void RunPendingStarts();
   template <class Fn>
-  void ForEachStarted(Fn&& fn);
+  void ForEachStarted(std::vector<Component*>& pass, std::uint8_t idleBit, Fn&& fn);
   void FixedStep();
   void RunEndOfFrameDestroys();
   void DestroyNow(GameObject& object);
@@ -152,6 +152,10 @@ class World {
   std::vector<Transform*> roots_;
   std::vector<Component*> ordered_;   // every live component by (order, creation)
   std::vector<Component*> incoming_;  // added since the last pass began
+  // The same order, each less the components whose class was found to leave that hook empty.
+  std::vector<Component*> fixedUpdatePass_;
+  std::vector<Component*> updatePass_;
+  std::vector<Component*> lateUpdatePass_;
   // Awoken, not started, and not seen unable to start. One that cannot start (disabled, or on an
   // inactive object) leaves the list and comes back when it is enabled or activated, so waiting
   // components cost nothing per pass.

@@ -230,6 +230,8 @@ void BulletScene::DetachCollider(ColliderSlot& s) {
   s.body = -1;
   s.role = Role::None;
   s.btShape.reset();
+  s.scaleSeen = s.poseSeen = kUnseen;
+  MarkChanged(s);
 }
 
 btTransform BulletScene::StandalonePose(const ColliderSlot& s, const Collider& c) const {
@@ -291,6 +293,10 @@ void BulletScene::TearDownBody(BodySlot& b) {
   }
   b.compound.reset();
   b.dirty = true;
+}
+
+void BulletScene::MarkPartsChanged(const BodySlot& b) {
+  for (int part : b.parts) MarkChanged(colliders_[static_cast<std::size_t>(part)]);
 }
 
 void BulletScene::BuildBody(int index) {
@@ -390,7 +396,11 @@ void BulletScene::Prepare() {
     if (!s.used) continue;
     const Collider* c = s.collider.get();
     if (!c) continue;
-    if (NeedsRebuild(s, *c, c->transform().lossyScale())) RebuildCollider(static_cast<int>(i));
+    const Transform& t = c->transform();
+    const std::uint64_t version = t.poseVersion();
+    const vec3 scale = version == s.scaleSeen ? s.scale : t.lossyScale();
+    if (NeedsRebuild(s, *c, scale)) RebuildCollider(static_cast<int>(i));
+    s.scaleSeen = version;
   }
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     BodySlot& b = bodies_[i];
@@ -416,10 +426,14 @@ void BulletScene::PushStandalonePoses() {
 void BulletScene::PushStandalonePose(ColliderSlot& s) {
   const Collider* c = s.collider.get();
   if (!c) return;
+  const std::uint64_t version = c->transform().poseVersion();
+  if (version == s.poseSeen) return;  // neither it nor an ancestor moved since
   btTransform pose = StandalonePose(s, *c);
+  s.poseSeen = version;
   if (pose == s.object->getWorldTransform()) return;
   s.object->setWorldTransform(pose);
   world_->updateSingleAabb(s.object.get());
+  MarkChanged(s);
 }
 
 void BulletScene::DropInput(Rigidbody& rb) {
@@ -485,6 +499,12 @@ void BulletScene::Step(float dt) {
   bool moved = false;
   for (BodySlot& b : bodies_) {
     if (!b.used || !b.rigid) continue;
+    // Whatever moved the body since (its object, a push, the simulation), its parts' overlaps
+    // are worked out again.
+    if (b.rigid->getWorldTransform() != b.pose) {
+      b.pose = b.rigid->getWorldTransform();
+      MarkPartsChanged(b);
+    }
     PullBody(b);
     if (b.kinematic || !b.rigid->isActive()) continue;
     Rigidbody* rb = b.body.get();
@@ -527,10 +547,27 @@ void BulletScene::TouchPair(int self, int other, std::vector<TriggerContact>& ou
   out.push_back(TriggerPairs::MakeContact(mine.order, self, theirs.order, other));
 }
 
+template <typename Test>
+bool BulletScene::Touching(ColliderSlot& self, int other, Test&& test) {
+  const std::uint64_t since = std::max(self.changedAt, colliders_[static_cast<std::size_t>(other)].changedAt);
+  // Candidates come in much the same order every pass: look where the last one was found first.
+  const OverlapAnswer* known = nullptr;
+  for (std::size_t n = 0; n < lastAnswers_.size() && !known; ++n) {
+    std::size_t k = (answerHint_ + n) % lastAnswers_.size();
+    if (lastAnswers_[k].other == other) {
+      known = &lastAnswers_[k];
+      answerHint_ = k + 1;
+    }
+  }
+  const bool touching = known && known->pass >= since ? known->touching : test();
+  self.answers.push_back({other, overlapPass_, touching});
+  return touching;
+}
+
 void BulletScene::FindTouching(std::vector<TriggerContact>& out) {
   BoxQuery query(candidates_);
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
-    const ColliderSlot& s = colliders_[i];
+    ColliderSlot& s = colliders_[i];
     if (s.role != Role::Trigger || !s.object) continue;
     const int self = static_cast<int>(i);
     const btTransform& pose = s.object->getWorldTransform();
@@ -539,6 +576,9 @@ void BulletScene::FindTouching(std::vector<TriggerContact>& out) {
     s.btShape->getAabb(pose, lo, hi);
     candidates_.clear();
     broadphase_->aabbTest(lo, hi, query);
+    lastAnswers_.swap(s.answers);
+    s.answers.clear();
+    answerHint_ = 0;
     for (const btCollisionObject* object : candidates_) {
       if (object == s.object.get()) continue;
       const btCollisionShape* shape = object->getCollisionShape();
@@ -547,12 +587,16 @@ void BulletScene::FindTouching(std::vector<TriggerContact>& out) {
         const auto* compound = static_cast<const btCompoundShape*>(shape);
         for (int k = 0; k < compound->getNumChildShapes(); ++k) {
           const auto* part = static_cast<const btConvexShape*>(compound->getChildShape(k));
-          btTransform partPose = object->getWorldTransform() * compound->getChildTransform(k);
-          btVector3 partLo;
-          btVector3 partHi;
-          part->getAabb(partPose, partLo, partHi);
-          if (!TestAabbAgainstAabb2(lo, hi, partLo, partHi)) continue;
-          if (Overlap(*s.btShape, pose, *part, partPose)) TouchPair(self, part->getUserIndex(), out);
+          const int other = part->getUserIndex();
+          if (other < 0 || static_cast<std::size_t>(other) >= colliders_.size()) continue;
+          auto test = [&] {
+            btTransform partPose = object->getWorldTransform() * compound->getChildTransform(k);
+            btVector3 partLo;
+            btVector3 partHi;
+            part->getAabb(partPose, partLo, partHi);
+            return TestAabbAgainstAabb2(lo, hi, partLo, partHi) && Overlap(*s.btShape, pose, *part, partPose);
+          };
+          if (Touching(s, other, test)) TouchPair(self, other, out);
         }
         continue;
       }
@@ -561,10 +605,12 @@ void BulletScene::FindTouching(std::vector<TriggerContact>& out) {
       const ColliderSlot& o = colliders_[static_cast<std::size_t>(other)];
       // Two triggers are tested once, from the one met first.
       if (o.role == Role::Trigger && other < self) continue;
-      if (!o.btShape || !Overlap(*s.btShape, pose, *o.btShape, object->getWorldTransform())) continue;
-      TouchPair(self, other, out);
+      if (!o.btShape) continue;
+      auto test = [&] { return Overlap(*s.btShape, pose, *o.btShape, object->getWorldTransform()); };
+      if (Touching(s, other, test)) TouchPair(self, other, out);
     }
   }
+  ++overlapPass_;
 }
 
 vec3 BulletScene::ResolveMove(int index, vec3 from, vec3 to) {

@@ -44,12 +44,22 @@ class BulletScene {
   void Prepare();
   // One Bullet step; dynamic bodies write their poses back and triggers follow their objects.
   void Step(float dt);
-  // Every pair with at least one trigger whose shapes overlap now (penetration below zero).
+  // Every pair with at least one trigger whose shapes overlap now (penetration below zero), as of
+  // the poses of the last Step. A pair where neither side moved or changed shape since the last
+  // call keeps its answer from then instead of being tested again.
   void FindTouching(std::vector<TriggerContact>& out);
   vec3 ResolveMove(int slot, vec3 from, vec3 to);
 
  private:
   enum class Role { None, Static, Trigger, BodyPart };
+  static constexpr std::uint64_t kUnseen = ~std::uint64_t{0};
+
+  // A trigger's last overlap answer for one other collider.
+  struct OverlapAnswer {
+    int other = -1;          // its collider slot
+    std::uint64_t pass = 0;  // the FindTouching pass that worked it out
+    bool touching = false;
+  };
 
   struct ColliderSlot {
     Ref<Collider> collider;
@@ -68,6 +78,15 @@ class BulletScene {
     std::unique_ptr<btConvexShape> btShape;
     std::unique_ptr<btCollisionObject> object;  // static solids and triggers
     int body = -1;                              // body slot of a body part
+    // The FindTouching pass during which its Bullet pose or shape last changed, or its Bullet
+    // objects were dropped (so a freed slot, and one taken afresh, which is always built before a
+    // pass can meet it, count as changed): an answer worked out in an earlier pass is stale.
+    std::uint64_t changedAt = 0;
+    // The transform's poseVersion when its scale was last found unchanged, and when its pose was
+    // last pushed: the same version again means there is nothing new to read.
+    std::uint64_t scaleSeen = kUnseen;
+    std::uint64_t poseSeen = kUnseen;
+    std::vector<OverlapAnswer> answers;  // a trigger's answers of its last pass, in candidate order
   };
 
   struct BodySlot {
@@ -85,6 +104,7 @@ class BulletScene {
     // The object's pose as last written or read, to notice game code moving a dynamic body.
     vec3 seenPosition{0.0f};
     quat seenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    btTransform pose = btTransform::getIdentity();  // the Bullet pose its parts were last stamped for
   };
 
   struct BoxQuery;
@@ -102,7 +122,13 @@ class BulletScene {
   // Velocity, impulses and forces a body without a dynamic Bullet body cannot take.
   static void DropInput(Rigidbody& body);
   void PullBody(BodySlot& body);
+  void MarkChanged(ColliderSlot& slot) const { slot.changedAt = overlapPass_; }
+  void MarkPartsChanged(const BodySlot& body);
   static bool Overlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb);
+  // Overlap of trigger `self` with collider `other`, reusing the answer of the trigger's last
+  // pass when neither side changed since; `test` works it out afresh.
+  template <typename Test>
+  bool Touching(ColliderSlot& self, int other, Test&& test);
   void TouchPair(int self, int other, std::vector<TriggerContact>& out) const;
 
   const PhysicsSettings& settings_;
@@ -117,6 +143,9 @@ class BulletScene {
   std::vector<int> freeColliders_;
   std::vector<int> freeBodies_;
   std::vector<const btCollisionObject*> candidates_;
+  std::vector<OverlapAnswer> lastAnswers_;  // the trigger's answers of its previous pass, swapped out
+  std::size_t answerHint_ = 0;              // where in them the next candidate's answer likely is
+  std::uint64_t overlapPass_ = 0;           // FindTouching calls so far
   std::uint32_t nextEpoch_ = 1;
 };
 

@@ -13,7 +13,6 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
   touching_.reserve(256);
   events_.reserve(256);
   pending_.reserve(256);
-  receivers_.reserve(16);
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -97,17 +96,35 @@ bool PhysicsWorld::StillTaking(const Ref<Collider>& collider, std::uint32_t epoc
   return c && c->slot_ >= 0 && scene_->Epoch(c->slot_) == epoch;
 }
 
+namespace {
+bool Ignores(const Component& c, TriggerPhase phase) {
+  switch (phase) {
+    case TriggerPhase::Enter:
+      return ComponentEvents::IgnoresTriggerEnter(c);
+    case TriggerPhase::Stay:
+      return ComponentEvents::IgnoresTriggerStay(c);
+    case TriggerPhase::Exit:
+      return ComponentEvents::IgnoresTriggerExit(c);
+  }
+  return false;
+}
+}  // namespace
+
 void PhysicsWorld::Deliver(const PendingEvent& e, bool toFirst) {
   if (!StillTaking(e.first, e.firstEpoch) || !StillTaking(e.second, e.secondEpoch)) return;
   Collider& receiver = toFirst ? *e.first : *e.second;
-  GameObject& object = receiver.gameObject();
-  receivers_.clear();
-  for (const auto& c : object.components()) receivers_.emplace_back(c.get());
-  for (const Ref<Component>& r : receivers_) {
-    if (!StillTaking(e.first, e.firstEpoch) || !StillTaking(e.second, e.secondEpoch)) return;
-    Component* c = r.get();
-    if (!c) continue;
-    Collider& other = toFirst ? *e.second : *e.first;
+  Collider& other = toFirst ? *e.second : *e.first;
+  const GameObject& object = receiver.gameObject();
+  // Components leave their object's list only at the end of the frame: the first `count` stay the
+  // ones there now, and those a handler adds come after them (they hear from the next event on).
+  const std::size_t count = object.components().size();
+  bool handlerRan = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = object.components()[i].get();
+    if (Ignores(*c, e.phase) || !c->alive()) continue;
+    // A handler may have hidden, disabled or destroyed either side.
+    if (handlerRan && (!StillTaking(e.first, e.firstEpoch) || !StillTaking(e.second, e.secondEpoch))) return;
+    handlerRan = true;
     switch (e.phase) {
       case TriggerPhase::Enter:
         ComponentEvents::TriggerEnter(*c, other);

@@ -78,7 +78,6 @@ class PhysicsWorld final : public WorldSystem {
   std::vector<TriggerContact> touching_;
   std::vector<TriggerEvent> events_;
   std::vector<PendingEvent> pending_;
-  std::vector<Ref<Component>> receivers_;
   std::uint64_t nextOrder_ = 0;
 };
 

@@ -35,11 +35,33 @@ Canvas* Canvas::RootOf(const GameObject& object) {
   return root;
 }
 
+void Canvas::ForgetRootsFrom(const Transform& node) {
+  for (const auto& c : node.gameObject().components()) {
+    if (auto* canvas = dynamic_cast<Canvas*>(c.get())) canvas->layoutTree_.ForgetRoot();
+  }
+  for (const Transform* child : node.children()) ForgetRootsFrom(*child);
+}
+
+// Every canvas on an active object has woken, so a wake or a destroy is where a canvas appears
+// above others or goes; re-parenting shows in each canvas's own chain of parents.
+void Canvas::Awake() {
+  ForgetRootsFrom(transform());
+}
+
+void Canvas::OnDestroy() {
+  // A whole tree that goes takes the canvases below with it.
+  if (!gameObject().destroyScheduled()) ForgetRootsFrom(transform());
+}
+
 void Canvas::OnEnable() {
   UiRegistry::Of(world()).AddCanvas(*this);
   // Buttons need the pointer side. On enable rather than on wake: event systems register when
   // enabled, and a scene's own one (earlier in execution order) is then already known.
   EventSystem::Of(world());
+}
+
+void Canvas::OnDisable() {
+  UiRegistry::Of(world()).RemoveEnabledCanvas(*this);
 }
 
 void Canvas::DumpFields(FieldWriter& out) const {

@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/ui/canvas_tree.h"
 
 namespace engine {
 
@@ -51,7 +52,18 @@ class Canvas final : public Component {
   void DumpFields(FieldWriter& out) const override;
 
  protected:
+  void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  friend class UiLayout;
+
+  // The canvases on `node` and below it now have a canvas more above them, or one fewer.
+  static void ForgetRootsFrom(const Transform& node);
+
+  CanvasTree layoutTree_;  // kept by the UI sync between frames
 };
 
 }  // namespace engine

@@ -75,6 +75,7 @@ class RectTransform final : public Component {
 
  private:
   friend class UiLayout;
+  friend class CanvasTree;
 
   // The local position this layout stands for, with the parent measured as `parentRect`.
   vec2 EffectiveLocalPosition(const Rect& parentRect) const;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/camera.h"
@@ -28,12 +27,6 @@ constexpr int kMaxDepth = 64;
 
 vec2 XY(vec3 v) {
   return {v.x, v.y};
-}
-
-// A canvas that lays out a tree of its own: live, enabled and not nested under another canvas.
-Canvas* LayoutRoot(const Ref<Canvas>& ref) {
-  Canvas* c = ref.get();
-  return c && c->isActiveAndEnabled() && Canvas::RootOf(c->gameObject()) == c ? c : nullptr;
 }
 
 float Cross(vec2 a, vec2 b) {
@@ -99,25 +92,100 @@ bool UiQuad::Contains(vec2 p) const {
   return true;
 }
 
-Camera* UiLayout::FindActiveCamera(World& world) {
-  Camera* best = nullptr;
-  std::deque<const Transform*> open(world.roots().begin(), world.roots().end());
-  while (!open.empty()) {
-    const Transform* t = open.front();
-    open.pop_front();
-    const GameObject& object = t->gameObject();
-    if (!object.activeInHierarchy()) continue;
-    for (const auto& c : object.components()) {
-      auto* camera = dynamic_cast<Camera*>(c.get());
-      if (camera && camera->enabled() && (!best || camera->depth > best->depth)) best = camera;
-    }
-    open.insert(open.end(), t->children().begin(), t->children().end());
+namespace {
+
+int LevelOf(const Transform& t) {
+  int level = 0;
+  for (const Transform* p = t.parent(); p; p = p->parent()) ++level;
+  return level;
+}
+
+int IndexAmongRoots(const World& world, const Transform& root) {
+  const auto& roots = world.roots();
+  return static_cast<int>(std::find(roots.begin(), roots.end(), &root) - roots.begin());
+}
+
+// The order a breadth-first walk from the roots meets two nodes on the same level: their
+// parents' order, then their own among siblings.
+bool BreadthFirstBefore(const World& world, const Transform& a, const Transform& b, int level) {
+  if (&a == &b) return false;
+  if (a.parent() == b.parent()) {
+    return level == 0 ? IndexAmongRoots(world, a) < IndexAmongRoots(world, b)
+                      : a.GetSiblingIndex() < b.GetSiblingIndex();
   }
-  return best;
+  return BreadthFirstBefore(world, *a.parent(), *b.parent(), level - 1);
+}
+
+// Where a scene search from the roots, breadth first and component by component, meets a camera.
+bool SearchedBefore(const World& world, const Camera& a, const Camera& b) {
+  if (&a == &b) return false;
+  const Transform& ta = a.transform();
+  const Transform& tb = b.transform();
+  if (&ta == &tb) {
+    const auto& components = a.gameObject().components();
+    for (const auto& c : components) {
+      if (c.get() == &a) return true;
+      if (c.get() == &b) return false;
+    }
+    return false;
+  }
+  int la = LevelOf(ta);
+  int lb = LevelOf(tb);
+  if (la != lb) return la < lb;
+  return BreadthFirstBefore(world, ta, tb, la);
+}
+
+bool InUse(const Ref<Camera>& ref) {
+  const Camera* camera = ref.get();
+  return camera && camera->enabled() && camera->gameObject().activeInHierarchy();
+}
+
+}  // namespace
+
+Camera* UiLayout::FindActiveCamera(World& world) {
+  // The woken cameras rather than a search of the scene: a camera on an active object has woken.
+  // Taken in the search's order, by selection (there are seldom more than two, and a frame
+  // allocates nothing), the first of the highest depth wins, as in the search.
+  const std::vector<Ref<Camera>>& woken = Camera::Woken(world);
+  Camera* best = nullptr;
+  const Camera* previous = nullptr;
+  while (true) {
+    Camera* next = nullptr;
+    for (const Ref<Camera>& ref : woken) {
+      if (!InUse(ref)) continue;
+      Camera* c = ref.get();
+      if (previous && !SearchedBefore(world, *previous, *c)) continue;
+      if (!next || SearchedBefore(world, *c, *next)) next = c;
+    }
+    if (!next) return best;
+    if (!best || next->depth > best->depth) best = next;
+    previous = next;
+  }
 }
 
 vec2 UiLayout::ScreenSizeOf(World& world) {
   return vec2(world.device().ScreenSize());
+}
+
+Canvas* UiLayout::LayoutRoot(const Ref<Canvas>& ref) {
+  Canvas* c = ref.get();
+  return c && c->isActiveAndEnabled() && c->layoutTree_.IsRoot(*c) ? c : nullptr;
+}
+
+bool UiLayout::RootRectOf(const Canvas& canvas, const RectTransform* rootRect, vec2 screenSize, Rect& rect,
+                          float& scale) {
+  vec2 pivot = rootRect ? rootRect->pivot : vec2(0.5f);
+  vec2 size;
+  scale = 1.0f;
+  if (canvas.isScreenSpace()) {
+    scale = canvas.ScaleFactor(screenSize);
+    if (!(scale > 0.0f) || !std::isfinite(scale)) return false;
+    size = screenSize / scale;
+  } else {
+    size = rootRect ? rootRect->sizeDelta : vec2(0.0f);
+  }
+  rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  return true;
 }
 
 bool UiLayout::Resolve(const Transform& element, vec2 screenSize, Resolved& out) {
@@ -132,19 +200,14 @@ bool UiLayout::Resolve(const Transform& element, vec2 screenSize, Resolved& out)
   const Transform& rootNode = *chain[static_cast<std::size_t>(root)];
   const Canvas* canvas = rootNode.gameObject().GetComponent<Canvas>();
   const RectTransform* rootRect = rootNode.gameObject().GetComponent<RectTransform>();
-  vec2 pivot = rootRect ? rootRect->pivot : vec2(0.5f);
-  mat4 m;
   Rect rect;
+  float s = 1.0f;
+  if (!RootRectOf(*canvas, rootRect, screenSize, rect, s)) return false;
+  mat4 m;
   if (canvas->isScreenSpace()) {
-    float s = canvas->ScaleFactor(screenSize);
-    if (!(s > 0.0f) || !std::isfinite(s)) return false;
-    vec2 size = screenSize / s;
-    rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
     // Canvas units around the pivot -> pixels from the bottom left of the screen.
     m = glm::translate(mat4(1.0f), vec3(-rect.min() * s, 0.0f)) * glm::scale(mat4(1.0f), vec3(s));
   } else {
-    vec2 size = rootRect ? rootRect->sizeDelta : vec2(0.0f);
-    rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
     m = rootNode.localToWorldMatrix();
   }
 
@@ -349,22 +412,15 @@ void UiLayout::CollectDrawList(World& world, vec2 screenSize, const Camera* came
 }
 
 void UiLayout::SyncTransforms(World& world, vec2 screenSize) {
-  auto visit = [](auto& self, const Transform& node, const Rect& rect) -> void {
-    for (Transform* child : node.children()) {
-      if (!child->gameObject().activeInHierarchy()) continue;
-      Rect childRect;
-      if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>()) {
-        rt->SyncTransform(rect);
-        childRect = rt->RectIn(rect);
-      }
-      self(self, *child, childRect);
-    }
-  };
-  for (const Ref<Canvas>& ref : UiRegistry::Of(world).canvases) {
+  for (const Ref<Canvas>& ref : UiRegistry::Of(world).enabledCanvases) {
     Canvas* c = LayoutRoot(ref);
-    if (!c) continue;
-    Resolved r;
-    if (Resolve(c->transform(), screenSize, r)) visit(visit, c->transform(), r.rect);
+    // Deeper than a layout is resolved: outside any canvas (see Resolve).
+    if (!c || c->layoutTree_.ancestorCount() >= static_cast<std::size_t>(kMaxDepth)) continue;
+    CanvasTree& tree = c->layoutTree_;
+    tree.Refresh(c->transform());
+    Rect rect;
+    float scale = 1.0f;
+    if (RootRectOf(*c, tree.rootRect(), screenSize, rect, scale)) tree.Sync(c->transform(), rect);
   }
 }
 

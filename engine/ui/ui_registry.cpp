@@ -25,6 +25,11 @@ UiRegistry& UiRegistry::Of(World& world) {
 
 void UiRegistry::AddCanvas(Canvas& canvas) {
   AddOnce(canvases, canvas);
+  AddOnce(enabledCanvases, canvas);
+}
+
+void UiRegistry::RemoveEnabledCanvas(const Canvas& canvas) {
+  std::erase_if(enabledCanvases, [&canvas](const Ref<Canvas>& r) { return !r || r.get() == &canvas; });
 }
 
 void UiRegistry::AddEventSystem(EventSystem& system) {

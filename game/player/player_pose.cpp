@@ -8,13 +8,12 @@ namespace game {
 
 using engine::vec3;
 
-namespace {
-
-void Pitch(engine::Ref<engine::Transform>& limb, float degrees) {
-  if (engine::Transform* t = limb.get()) t->SetLocalEulerAngles(vec3(degrees, 0.0f, 0.0f));
+void PlayerPose::Pitch(engine::Ref<engine::Transform>& limb, float& last, float degrees) {
+  engine::Transform* t = limb.get();
+  if (!t || degrees == last) return;
+  t->SetLocalEulerAngles(vec3(degrees, 0.0f, 0.0f));
+  last = degrees;
 }
-
-}  // namespace
 
 void PlayerPose::Update() {
   const engine::Animator* animator = anm.get();
@@ -27,20 +26,23 @@ void PlayerPose::Update() {
     phase_ = 0.0f;  // at rest the legs stand straight
   }
   const float swing = std::sin(phase_) * std::min(1.0f, pace * 1.5f);
-  Pitch(legL, swing * kLegSwing);
-  Pitch(legR, -swing * kLegSwing);
+  Pitch(legL, legLPitch_, swing * kLegSwing);
+  Pitch(legR, legRPitch_, -swing * kLegSwing);
 
   const bool carrying = animator->GetBool("Hand");
   const bool chasing = animator->GetBool("Catch");
   const bool cheering = animator->GetBool("Suc");  // both arms up for a moment after a catch
-  Pitch(armL, cheering ? kRaiseAngle : carrying ? kCarryAngle : -swing * kArmSwing);
-  Pitch(armR, chasing ? kRaiseAngle : carrying ? kCarryAngle : swing * kArmSwing);
+  Pitch(armL, armLPitch_, cheering ? kRaiseAngle : carrying ? kCarryAngle : -swing * kArmSwing);
+  Pitch(armR, armRPitch_, chasing ? kRaiseAngle : carrying ? kCarryAngle : swing * kArmSwing);
 
   if (engine::Transform* body = torso.get()) {
     if (torsoHeight_ < 0.0f) torsoHeight_ = body->localPosition().y;
     vec3 p = body->localPosition();
-    p.y = torsoHeight_ + std::abs(swing) * kBob;
-    body->SetLocalPosition(p);
+    const float height = torsoHeight_ + std::abs(swing) * kBob;
+    if (p.y != height) {
+      p.y = height;
+      body->SetLocalPosition(p);
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -28,8 +30,13 @@ class PlayerPose final : public engine::Component {
   void Update() override;
 
  private:
+  // Writes a limb's pitch only when it changed: a character at rest keeps its pose for free.
+  void Pitch(engine::Ref<engine::Transform>& limb, float& last, float degrees);
+
   float phase_ = 0.0f;
   float torsoHeight_ = -1.0f;  // rest height of the torso, taken on the first frame
+  // The pitch last written to each limb; NaN until the first write.
+  float legLPitch_ = NAN, legRPitch_ = NAN, armLPitch_ = NAN, armRPitch_ = NAN;
 };
 
 }  // namespace game

@@ -147,6 +147,7 @@ TEST(Script, NamesTheFirstBadLine) {
       {"\x1b[2Jclear\n", "line 1: unknown command '\\x1B[2Jclear'"},
       {"touch 10 down 1 2\n", "line 1: touch needs a finger 0 to 9 and down, move or up"},
       {"touch 0 tap 1 2\n", "line 1: touch needs down, move or up, not 'tap'"},
+      {"touch 0 t\x01p 1 2\n", "line 1: touch needs down, move or up, not 't\\x01p'"},
       {"touch 0 down 1\n", "line 1: touch down needs X and Y"},
       {"touch 0 up 1 2\n", "line 1: touch up takes no position"},
   };

@@ -142,6 +142,48 @@ TEST(Lifecycle, ComponentTakingNoFrameCallsStillAwakesStartsAndIsDestroyed) {
   EXPECT_EQ(Of(j, "q"), (Journal{"OnDisable", "OnDestroy"}));
 }
 
+// Each pass drops the classes that left its hook empty; the rest keep their calls and their order,
+// also around components added later that sort between them.
+TEST(Lifecycle, PassesKeepOnlyTheHooksAClassOverrides) {
+  class UpdateOnly final : public engine::Component {
+   public:
+    UpdateOnly(probe::Journal* j, std::string label) : j_(j), label_(std::move(label)) {}
+    int ExecutionOrder() const override { return 5; }
+    void Update() override { j_->push_back(label_ + ".Update"); }
+
+   private:
+    probe::Journal* j_;
+    std::string label_;
+  };
+  class LateOnly final : public engine::Component {
+   public:
+    explicit LateOnly(probe::Journal* j) : j_(j) {}
+    void LateUpdate() override { j_->push_back("late.LateUpdate"); }
+
+   private:
+    probe::Journal* j_;
+  };
+  Journal j;  // outlives the world, whose teardown still writes to it
+  World world;
+  GameObject* o = world.CreateObject("o");
+  o->AddComponent<UpdateOnly>(&j, "u1");
+  o->AddComponent<LateOnly>(&j);
+  o->AddComponent<probe::Probe<10>>(&j, "all");
+  StepFrames(world, 2);
+  j.clear();
+  world.Step(1.0f / 60.0f);
+  o->AddComponent<probe::Probe<-1>>(&j, "newFirst");
+  o->AddComponent<UpdateOnly>(&j, "u2");
+  world.Step(1.0f / 60.0f);
+  world.Step(1.0f / 60.0f);
+
+  EXPECT_EQ(Hook(j, "Update"), (Journal{"u1", "all",                  // before the newcomers
+                                        "newFirst", "u1", "u2", "all",  // they start in that frame
+                                        "newFirst", "u1", "u2", "all"}));
+  EXPECT_EQ(Hook(j, "LateUpdate"),
+            (Journal{"late", "all", "newFirst", "late", "all", "newFirst", "late", "all"}));
+}
+
 TEST(Lifecycle, ReparentingUnderAnInactiveParentDisables) {
   Journal j;  // outlives the world, whose teardown still writes to it
   World world;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+
 #include "engine/core/world.h"
 
 using engine::GameObject;
@@ -54,6 +59,94 @@ TEST(Transform, SetParentKeepsWorldPoseOrLocalValues) {
   parent->transform().SetPosition({0, 0, 0});
   ExpectNear(b->transform().position(), {2, 0, 0});  // children follow a moved parent
 }
+
+// A reader may skip a pose whose version did not move, so every way the world pose can change must
+// move it, however many changes pile up before anyone looks.
+struct VersionCase {
+  const char* name;
+  std::function<void(World&)> change;  // on "self", under "parent" under "grand", over "child"
+  bool moves;
+};
+
+void PrintTo(const VersionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TransformPoseVersion : public testing::TestWithParam<VersionCase> {};
+
+engine::Transform& T(World& world, const char* name) {
+  return world.Find(name)->transform();
+}
+
+TEST_P(TransformPoseVersion, MovesExactlyWhenTheWorldPoseMayHaveChanged) {
+  World world;
+  GameObject* grand = world.CreateObject("grand");
+  GameObject* parent = world.CreateObject("parent", &grand->transform());
+  GameObject* self = world.CreateObject("self", &parent->transform());
+  world.CreateObject("child", &self->transform());
+  world.CreateObject("other");
+  self->transform().SetLocalPosition({1, 0, 0});
+  const std::uint64_t before = self->transform().poseVersion();
+  GetParam().change(world);
+  const std::uint64_t after = self->transform().poseVersion();
+  EXPECT_EQ(after != before, GetParam().moves);
+  self->transform().position();
+  EXPECT_EQ(self->transform().poseVersion(), after);  // reading changes nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TransformPoseVersion,
+    testing::Values(VersionCase{"SelfMoved",
+                                [](World& w) {
+                                  T(w, "self").SetLocalPosition({2, 0, 0});
+                                },
+                                true},
+                    VersionCase{"SelfTurned",
+                                [](World& w) {
+                                  T(w, "self").SetEulerAngles({0, 30, 0});
+                                },
+                                true},
+                    VersionCase{"SelfScaled", [](World& w) { T(w, "self").SetLocalScale(vec3(2.0f)); }, true},
+                    VersionCase{"ParentMoved",
+                                [](World& w) {
+                                  T(w, "parent").SetPosition({0, 1, 0});
+                                },
+                                true},
+                    VersionCase{"GrandparentScaledTwice",
+                                [](World& w) {
+                                  T(w, "grand").SetLocalScale(vec3(2.0f));
+                                  T(w, "grand").SetLocalScale(vec3(3.0f));
+                                },
+                                true},
+                    VersionCase{"GrandparentMovedAroundARead",
+                                [](World& w) {
+                                  T(w, "grand").SetLocalPosition({0, 1, 0});
+                                  T(w, "parent").position();  // clean again above self, which stays dirty
+                                  T(w, "grand").SetLocalPosition({0, 2, 0});
+                                },
+                                true},
+                    VersionCase{"GivenAnotherParent", [](World& w) { T(w, "self").SetParent(&T(w, "other"), false); },
+                                true},
+                    VersionCase{"GivenAnotherParentKeepingItsPose",
+                                [](World& w) { T(w, "self").SetParent(&T(w, "other"), true); }, true},
+                    VersionCase{"ChildMoved",
+                                [](World& w) {
+                                  T(w, "child").SetLocalPosition({0, 5, 0});
+                                },
+                                false},
+                    VersionCase{"OtherMoved",
+                                [](World& w) {
+                                  T(w, "other").SetLocalPosition({0, 5, 0});
+                                },
+                                false},
+                    VersionCase{"PoseRead",
+                                [](World& w) {
+                                  T(w, "self").rotation();
+                                  T(w, "self").lossyScale();
+                                  T(w, "parent").localToWorldMatrix();
+                                },
+                                false}),
+    [](const testing::TestParamInfo<VersionCase>& p) { return std::string(p.param.name); });
 
 TEST(Transform, ChildOrderSiblingIndexAndFind) {
   World world;

@@ -239,6 +239,60 @@ TEST(PhysicsTriggerReceivers, EveryComponentOfTheObjectHearsEvenWhenDisabled) {
   EXPECT_EQ(*log, (EventLog{"a enter Gate<-Ball", "b enter Gate<-Ball", "a stay Gate<-Ball", "b stay Gate<-Ball"}));
 }
 
+// Overrides one hook each, leaving the others to the empty defaults.
+class EntersOnly : public engine::Component {
+ public:
+  std::shared_ptr<EventLog> log;
+
+ protected:
+  void OnTriggerEnter(engine::Collider& other) override {
+    log->push_back("entersOnly enter " + other.gameObject().name());
+  }
+};
+class StaysOnly : public engine::Component {
+ public:
+  std::shared_ptr<EventLog> log;
+
+ protected:
+  void OnTriggerStay(engine::Collider& other) override {
+    log->push_back("staysOnly stay " + other.gameObject().name());
+  }
+};
+class ExitsOnly : public engine::Component {
+ public:
+  std::shared_ptr<EventLog> log;
+
+ protected:
+  void OnTriggerExit(engine::Collider& other) override {
+    log->push_back("exitsOnly exit " + other.gameObject().name());
+  }
+};
+class Deaf : public engine::Component {};
+
+TEST(PhysicsTriggerReceivers, EachClassHearsThePhasesItOverridesAfterTheOthersWereSkipped) {
+  World world;
+  auto log = std::make_shared<EventLog>();
+  GameObject* gate = MakeObject(world, "Gate", {0, 0, 0});
+  AddBox(gate, {2, 2, 2}, true);
+  gate->AddComponent<Deaf>();
+  gate->AddComponent<StaysOnly>()->log = log;
+  gate->AddComponent<ExitsOnly>()->log = log;
+  gate->AddComponent<EntersOnly>()->log = log;
+  GameObject* ball = MakeObject(world, "Ball", {5, 0, 0});
+  AddSphere(ball, 0.5f);
+
+  EventLog expected;
+  for (int visit = 0; visit < 2; ++visit) {
+    ball->transform().SetPosition({0, 0, 0});
+    for (int step = 0; step < 3; ++step) world.Step(kStep);
+    ball->transform().SetPosition({5, 0, 0});
+    world.Step(kStep);
+    expected.insert(expected.end(), {"entersOnly enter Ball", "staysOnly stay Ball", "staysOnly stay Ball",
+                                     "staysOnly stay Ball", "exitsOnly exit Ball"});
+  }
+  EXPECT_EQ(*log, expected);
+}
+
 // --- shapes in local space -------------------------------------------------------------------
 
 struct ShapeCase {
