@@ -23,7 +23,8 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
 const char* Usage() {
   return "usage: threadline [--headless] [--data-dir DIR] [--frames N | --seconds S] [--script FILE]\n"
          "                  [--dump FILE] [--screenshot FILE] [--window WxH] [--level NAME]\n"
-         "                  [--autoplay [--report FILE] [--seed N] [--autoplay-limit GAME_SECONDS]]\n"
+         "                  [--autoplay [--report FILE] [--seed N] [--autoplay-limit GAME_SECONDS]\n"
+         "                              [--autoplay-replays N]]\n"
          "                  [--stats-every SECONDS [--stats-file FILE]]\n"
          "exit codes: 0 done; 1 the game could not start or write the dump or screenshot; 2 bad command\n"
          "            line or script; 3 the last save of the run did not reach the disk\n";
@@ -92,6 +93,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return result;
       }
       o.autoplayLimit = s;
+    } else if (a == "--autoplay-replays") {
+      if (!value(v)) return result;
+      int replays = 0;
+      if (!ParseNumber(v, replays) || replays < 0 || replays > kMaxAutoplayReplays) {
+        result.error = "--autoplay-replays needs a whole number from 0 to " + std::to_string(kMaxAutoplayReplays) +
+                       ", not '" + Printable(v) + "'";
+        return result;
+      }
+      o.autoplayReplays = replays;
     } else if (a == "--stats-file") {
       if (!value(o.statsFile)) return result;
     } else if (a == "--stats-every") {
@@ -123,8 +133,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (o.frames && o.seconds) result.error = "give --frames or --seconds, not both";
-  const bool autoplayOnly = !o.reportFile.empty() || o.seed || o.autoplayLimit;
-  if (autoplayOnly && !o.autoplay) result.error = "--report, --seed and --autoplay-limit go with --autoplay";
+  const bool autoplayOnly = !o.reportFile.empty() || o.seed || o.autoplayLimit || o.autoplayReplays;
+  if (autoplayOnly && !o.autoplay) {
+    result.error = "--report, --seed, --autoplay-limit and --autoplay-replays go with --autoplay";
+  }
   if (o.autoplay && !o.scriptFile.empty()) result.error = "give --autoplay or --script, not both";
   if (!o.statsFile.empty() && o.statsEvery <= 0.0) result.error = "--stats-file needs --stats-every";
   return result;

@@ -14,6 +14,9 @@ constexpr std::uint64_t kDefaultAutoplaySeed = 1;
 constexpr int kExitBadInput = 2;
 constexpr int kExitNotSaved = 3;
 
+// The most level replays an autoplayed run may ask for: each is hours of game time.
+constexpr int kMaxAutoplayReplays = 1000;
+
 struct Options {
   bool headless = false;
   std::string dataDir;
@@ -31,6 +34,8 @@ struct Options {
   std::string reportFile;               // the pacing report (JSON); its picture beside it as .svg
   std::optional<std::uint64_t> seed;    // the autoplayer's choices and the game's random numbers
   std::optional<double> autoplayLimit;  // game seconds; the autoplayer's own default otherwise
+  // Replays of the level played on after the first next-level pad; none: stop at that pad.
+  std::optional<int> autoplayReplays;
   // A line of object, pool and memory counts every this many seconds of play (JSON lines).
   double statsEvery = 0.0;
   std::string statsFile;  // where those lines go; empty: standard error

@@ -4,6 +4,9 @@
 
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 #include "app/autoplay/autoplayer.h"
 #include "app/autoplay/pacing_recorder.h"
@@ -20,10 +23,17 @@ namespace app::autoplay {
 
 namespace {
 
-std::string LevelName(const Options& options) {
-  if (!options.level.empty()) return options.level;
+// The level object in play: the one the loader instantiated last, once it is active. Null while
+// none is (no loader, a missing template).
+engine::GameObject* LevelInPlay() {
   game::M_Level* loader = game::M_Main::level.get();
   engine::GameObject* level = loader ? loader->insLevel.get() : nullptr;
+  return level && level->activeInHierarchy() ? level : nullptr;
+}
+
+std::string LevelName(const Options& options) {
+  if (!options.level.empty()) return options.level;
+  engine::GameObject* level = LevelInPlay();
   return level ? level->name() : std::string("?");
 }
 
@@ -33,16 +43,28 @@ std::string Clock(std::optional<double> seconds) {
   return std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
 }
 
+void PrintLevel(const std::string& which, const PacingReport& r) {
+  std::cout << "autoplay: " << which << ": " << r.stop << " after " << Clock(r.seconds) << " of game time; first pad "
+            << Clock(r.FirstPad()) << ", first worker " << Clock(r.FirstWorker()) << ", next-level pad "
+            << Clock(r.NextLevel()) << "\n";
+}
+
 }  // namespace
 
 PacingReport RunAutoplay(Session& session, const Options& options, long frameBudget,
                          const std::function<bool()>& frame) {
   engine::World& world = session.world();
   const std::uint64_t seed = options.seed.value_or(kDefaultAutoplaySeed);
-  const double limit = options.autoplayLimit.value_or(kDefaultLimitSeconds);
+  const int paymentsWanted = 1 + options.autoplayReplays.value_or(0);
+  const double limit = options.autoplayLimit.value_or(kDefaultLimitSeconds * paymentsWanted);
+  const std::string levelName = LevelName(options);
   Autoplayer player(seed);
   SceneScanner scanner;
-  PacingRecorder recorder(LevelName(options), seed);
+  std::vector<PacingReport> levels;        // the levels played to their end, in order
+  std::optional<PacingRecorder> recorder;  // the level in play; none while a replay loads
+  engine::Ref<engine::GameObject> level;   // only compared, never followed: it reads empty once gone
+  double levelStart = 0.0;
+  int payments = 0;
   const double start = world.time().time;
   std::string stop = "stopped";
   for (long frames = 0; frameBudget < 0 || frames < frameBudget; ++frames) {
@@ -52,23 +74,53 @@ PacingReport RunAutoplay(Session& session, const Options& options, long frameBud
       stop = "timeLimit";
       break;
     }
-    if (player.LookDue(t)) {
-      const SceneScan scan = scanner.Scan(world);
-      const ShopView view = ReadShop(world, scan);
-      player.Think(view, t);
-      recorder.Look(scan, view.player ? view.player->wallet : 0, player.goal().task, t);
-      if (recorder.NextLevelPaid()) {
-        stop = "nextLevel";
-        break;
-      }
+    engine::GameObject* inPlay = LevelInPlay();
+    if (recorder && inPlay != level.get()) {
+      // The level was replaced, by the next-level pad it paid: its report ends here and the
+      // player lets go of everything it knew of it.
+      PacingReport done = recorder->Finish(t - levelStart, "nextLevel");
+      if (!done.NextLevel()) done.stop = "levelReplaced";  // loaded from elsewhere
+      done.loadedAt = levelStart;
+      if (done.NextLevel()) ++payments;
+      levels.push_back(std::move(done));
+      recorder.reset();
+      player.NewLevel(world, t);
+      if (payments >= paymentsWanted) break;
     }
-    player.Act(world, t);
+    if (!recorder && inPlay) {
+      level = inPlay;
+      levelStart = t;
+      recorder.emplace(levelName, seed);
+    }
+    if (recorder) {
+      if (player.LookDue(t)) {
+        const SceneScan scan = scanner.Scan(world);
+        const ShopView view = ReadShop(world, scan);
+        player.Think(view, t);
+        recorder->Look(scan, view.player ? view.player->wallet : 0, player.goal().task, t - levelStart);
+      }
+      player.Act(world, t);
+    }
     if (!frame()) break;
   }
-  PacingReport report = recorder.Finish(world.time().time - start, stop);
-  std::cout << "autoplay: " << report.level << ", seed " << seed << ": " << stop << " after " << Clock(report.seconds)
-            << " of game time; first pad " << Clock(report.FirstPad()) << ", first worker "
-            << Clock(report.FirstWorker()) << ", next-level pad " << Clock(report.NextLevel()) << "\n";
+  if (recorder) {
+    PacingReport last = recorder->Finish(world.time().time - start - levelStart, stop);
+    last.loadedAt = levelStart;
+    levels.push_back(std::move(last));
+  }
+
+  PacingReport report;
+  if (levels.empty()) {
+    report = PacingRecorder(levelName, seed).Finish(world.time().time - start, stop);
+  } else {
+    report = std::move(levels.front());
+    report.replays.assign(std::make_move_iterator(levels.begin() + 1), std::make_move_iterator(levels.end()));
+  }
+  PrintLevel(report.level + ", seed " + std::to_string(seed), report);
+  for (std::size_t i = 0; i < report.replays.size(); ++i) {
+    const PacingReport& replay = report.replays[i];
+    PrintLevel("replay " + std::to_string(i + 1) + ", loaded at " + Clock(replay.loadedAt), replay);
+  }
   return report;
 }
 

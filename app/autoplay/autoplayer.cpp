@@ -57,6 +57,18 @@ void Autoplayer::Think(const ShopView& view, double time) {
   }
 }
 
+void Autoplayer::NewLevel(engine::World& world, double time) {
+  thumb_.Apply(world, std::nullopt);
+  goal_ = Goal{};
+  goal_.hasSpot = false;
+  goalSince_ = time;
+  showcase_ = false;
+  nextLook_ = time;
+  stepOn_ = StepOn::None;
+  avoid_.clear();
+  walker_ = Walker{};
+}
+
 std::optional<vec3> Autoplayer::Destination(vec3 at, double time) {
   const Area& area = goal_.area;
   if (!IsPad(goal_.task) || (!goal_.locked && stepOn_ == StepOn::None)) return area.centre;

@@ -32,6 +32,9 @@ class Autoplayer {
   void Think(const ShopView& view, double time);
   // Every frame, before the frame runs: this frame's thumb. `time` runs on the clock Think is given.
   void Act(engine::World& world, double time);
+  // The level was replaced: lifts the thumb and forgets the old level's errand, path and spots, so
+  // nothing of it is steered by; looks again at once. The seeded choices run on.
+  void NewLevel(engine::World& world, double time);
 
   const Goal& goal() const { return goal_; }
   const Walker& walker() const { return walker_; }

@@ -112,6 +112,8 @@ void PacingRecorder::LookAtPeople(const SceneScan& scan, double dt, double time)
 }
 
 PacingReport PacingRecorder::Finish(double time, std::string stop) {
+  // A pad paid since the last look, the next-level pad above all: its replay ends the level at once.
+  LookAtPads(SceneScan{}, time);
   report_.seconds = time;
   report_.stop = std::move(stop);
   return report_;

@@ -18,7 +18,8 @@ namespace app::autoplay {
 
 struct SceneScan;
 
-// Watches a run and writes down what the pacing report holds. It only reads the scene.
+// Watches one level of a run and writes down what its pacing report holds. It only reads the
+// scene, and keeps nothing of it but handles that read empty once their object is gone.
 class PacingRecorder {
  public:
   static constexpr double kCoinSampleSeconds = 1.0;
@@ -30,7 +31,7 @@ class PacingRecorder {
   // Whether the next-level pad has been paid.
   bool NextLevelPaid() const { return report_.NextLevel().has_value(); }
 
-  // The report with the run's end written in.
+  // The report with the level's end written in, `time` seconds after its load.
   PacingReport Finish(double time, std::string stop);
   const PacingReport& report() const { return report_; }
 

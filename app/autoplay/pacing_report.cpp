@@ -40,10 +40,9 @@ std::optional<double> PacingReport::NextLevel() const {
   return FirstPaid(pads, game::TriggerType::nextLevel);
 }
 
-Json ToJson(const PacingReport& r) {
-  Json out;
-  out["level"] = r.level;
-  out["seed"] = r.seed;
+namespace {
+
+void AddLevel(Json& out, const PacingReport& r) {
   out["gameSeconds"] = Seconds(r.seconds);
   out["stop"] = r.stop;
   out["milestones"] = {{"firstPad", Seconds(r.FirstPad())},
@@ -94,6 +93,23 @@ Json ToJson(const PacingReport& r) {
   }
   out["idle"] = {{"playerSeconds", Seconds(r.PlayerIdle())}, {"workers", std::move(workers)}};
   out["playerTasks"] = std::move(tasks);
+}
+
+}  // namespace
+
+Json ToJson(const PacingReport& r) {
+  Json out;
+  out["level"] = r.level;
+  out["seed"] = r.seed;
+  AddLevel(out, r);
+  Json replays = Json::array();
+  for (const PacingReport& replay : r.replays) {
+    Json section;
+    section["loadedAt"] = Seconds(replay.loadedAt);
+    AddLevel(section, replay);
+    replays.push_back(std::move(section));
+  }
+  out["replays"] = std::move(replays);
   return out;
 }
 

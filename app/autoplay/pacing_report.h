@@ -14,7 +14,8 @@
 
 namespace app::autoplay {
 
-// How one autoplayed run went, in game seconds from the start of the run.
+// How one autoplayed level went, in game seconds from its load: the first level of a run, with
+// the levels played after it (--autoplay-replays) in `replays`, each a report of its own.
 struct PacingReport {
   struct Pad {
     game::TriggerType type = game::TriggerType::cashierDesk;
@@ -32,8 +33,9 @@ struct PacingReport {
 
   std::string level;
   std::uint64_t seed = 0;
-  double seconds = 0.0;
-  std::string stop;  // "nextLevel", "timeLimit" or "stopped"
+  double loadedAt = 0.0;  // game seconds into the run when this level was loaded
+  double seconds = 0.0;   // how long this level was played
+  std::string stop;       // "nextLevel", "timeLimit", "stopped" or "levelReplaced"
   std::vector<Pad> pads;
   std::vector<std::pair<double, int>> coins;  // (time, wallet), sampled
   int customersServed = 0;
@@ -42,6 +44,7 @@ struct PacingReport {
   int thievesEscaped = 0;
   std::array<double, kTaskCount> playerTasks{};  // seconds spent on each task
   std::vector<Worker> workers;
+  std::vector<PacingReport> replays;  // the first level's report only: the levels played after it
 
   // The first pad paid; the first worker pad paid; the next-level pad paid.
   std::optional<double> FirstPad() const;

@@ -1,7 +1,9 @@
 // The autoplayer playing real levels through the input queue: it stands still with the stick
-// released on a pad it pays, and an autoplayed run buys a level's first pads and reports them.
+// released on a pad it pays, an autoplayed run buys a level's first pads and reports them, and it
+// plays on through as many level replays as it is asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,9 +20,14 @@
 #include "engine/core/world.h"
 #include "game/content/unlock_test_level.h"
 #include "game/core/m_coin.h"
+#include "game/core/m_level.h"
+#include "game/core/m_main.h"
+#include "game/core/process.h"
+#include "game/core/save_records.h"
 #include "game/game_start.h"
 #include "game/player/player_move.h"
 #include "game/unlock/trigger.h"
+#include "game/unlock/trigger_type.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -154,6 +161,113 @@ TEST_F(AutoplayPlay, PlaysTheShopFromAFreshRecordAndBuysItsFirstPads) {
             (std::vector<std::string>{"cashierDesk0", "itemDesk0", "spawner0"}));
   EXPECT_GT(report.customersServed, 0);
   EXPECT_GT(report.itemsMade[game::ToIndex(game::ItemType::i10)], 0) << "wool was shorn";
+}
+
+// A level that is quick to finish however often it is replayed: every record in play, the fresh
+// one of each replay included, has every price 0 (the whole test shop builds at once) but the
+// next-level pad's, and each level starts with kCoins in the wallet (the test level has no start
+// money on the floor). A replay's first pad starts in the frame of the load, before its record is
+// made cheap, and keeps its price of 4; the coins pay for it and the next-level pad.
+class CheapLevels {
+ public:
+  static constexpr int kNextLevelPrice = 5;
+  static constexpr int kCoins = 10;
+
+  // After each frame: makes a new record cheap, counts the level loads and the frames since the last.
+  void AfterFrame(engine::World& world) {
+    game::NormalData* record = game::Process::normalData.get();
+    if (record && record != cheapened_) {
+      for (int t = 0; t < game::kTriggerTypeCount; ++t) {
+        for (int& price : game::PriceEntries(*record, static_cast<game::TriggerType>(t))) price = 0;
+      }
+      record->nextLevel = kNextLevelPrice;
+      cheapened_ = record;
+      game::M_Coin::SetCoin(world, kCoins);
+    }
+    game::M_Level* loader = game::M_Main::level.get();
+    engine::GameObject* level = loader ? loader->insLevel.get() : nullptr;
+    if (level != level_.get()) {
+      level_ = level;
+      ++loads;
+      framesSinceLoad = 0;
+    } else {
+      ++framesSinceLoad;
+    }
+  }
+
+  int loads = 0;  // the first level counts
+  long framesSinceLoad = 0;
+
+ private:
+  const game::NormalData* cheapened_ = nullptr;  // compared only
+  engine::Ref<engine::GameObject> level_;
+};
+
+TEST_F(AutoplayPlay, PlaysOnThroughAsManyReplaysAsAskedAndStopsAtTheLastNextLevelPad) {
+  struct Case {
+    int replays;
+    double limit;
+    std::vector<std::string> stops;  // of the first level and each replay
+  };
+  const Case cases[] = {
+      {0, 600.0, {"nextLevel"}},
+      {1, 600.0, {"nextLevel", "nextLevel"}},
+      // The limit is on the whole run, not on each level.
+      {3, 30.0, {"nextLevel", "nextLevel", "timeLimit"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("--autoplay-replays " + std::to_string(c.replays));
+    app::Options options = Options(CheapLevels::kCoins, c.limit);
+    options.autoplayReplays = c.replays;
+    CheapLevels cheap;
+    {
+      app::Session session(options);
+      ASSERT_TRUE(session.Start());
+      engine::World& world = session.world();
+      cheap.AfterFrame(world);
+      const app::autoplay::PacingReport report = app::autoplay::RunAutoplay(session, options, -1, [&] {
+        world.Step(app::kScriptedFrameSeconds);
+        cheap.AfterFrame(world);
+        return true;
+      });
+
+      std::vector<const app::autoplay::PacingReport*> levels{&report};
+      for (const auto& replay : report.replays) levels.push_back(&replay);
+      std::vector<std::string> stops;
+      for (const auto* level : levels) stops.push_back(level->stop);
+      ASSERT_EQ(stops, c.stops);
+      double loadedAt = 0.0;
+      for (const auto* level : levels) {
+        EXPECT_NEAR(level->loadedAt, loadedAt, 0.05) << "each level starts where the one before it ended";
+        EXPECT_EQ(level->level, game::kUnlockTestLevel);
+        if (level->stop == "nextLevel") {
+          ASSERT_TRUE(level->NextLevel());
+          EXPECT_NEAR(*level->NextLevel(), level->seconds, 0.05) << "the level ends with its pad";
+        }
+        loadedAt += level->seconds;
+      }
+      // Past the hidden old level's lifetime: the run went on while the replaced level was destroyed.
+      if (!report.replays.empty()) {
+        EXPECT_GT(report.replays[0].seconds, game::M_Level::kOldLevelLifetime);
+      }
+      const auto padsPaid = std::count(c.stops.begin(), c.stops.end(), "nextLevel");
+      EXPECT_EQ(cheap.loads, 1 + padsPaid) << "each payment replays the level";
+      const bool endedOnPad = c.stops.back() == "nextLevel";
+      if (endedOnPad) {
+        EXPECT_EQ(cheap.framesSinceLoad, 0) << "the run stops in the frame that pays the last pad";
+      } else {
+        EXPECT_NEAR(loadedAt, c.limit, 0.05);
+      }
+
+      const Json json = app::autoplay::ToJson(report);
+      ASSERT_EQ(json["replays"].size(), report.replays.size());
+      for (std::size_t i = 0; i < report.replays.size(); ++i) {
+        EXPECT_EQ(json["replays"][i]["stop"], c.stops[i + 1]);
+        EXPECT_GT(json["replays"][i]["loadedAt"].get<double>(), 0.0);
+      }
+    }
+    game::ResetAllStatics();
+  }
 }
 
 }  // namespace

@@ -29,18 +29,20 @@ TEST(CommandLine, ParsesTheHeadlessRun) {
 }
 
 TEST(CommandLine, ParsesTheAutoplayedRun) {
-  auto r = app::ParseCommandLine(
-      {"--autoplay", "--headless", "--report", "pacing.json", "--seed", "7", "--autoplay-limit", "3600"});
+  auto r = app::ParseCommandLine({"--autoplay", "--headless", "--report", "pacing.json", "--seed", "7",
+                                  "--autoplay-limit", "3600", "--autoplay-replays", "3"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.autoplay);
   EXPECT_EQ(r.options.reportFile, "pacing.json");
   EXPECT_EQ(r.options.seed, 7u);
   EXPECT_EQ(r.options.autoplayLimit, 3600.0);
+  EXPECT_EQ(r.options.autoplayReplays, 3);
 
   r = app::ParseCommandLine({"--autoplay"});
   ASSERT_EQ(r.error, "");
   EXPECT_FALSE(r.options.seed);
   EXPECT_FALSE(r.options.autoplayLimit);
+  EXPECT_FALSE(r.options.autoplayReplays);
 }
 
 TEST(CommandLine, RejectsBadArgumentsWithAClearMessage) {
@@ -78,6 +80,10 @@ TEST(CommandLine, RejectsBadArgumentsWithAClearMessage) {
       {{"--report", "pacing.json"}, "go with --autoplay"},
       {{"--seed", "3"}, "go with --autoplay"},
       {{"--autoplay", "--script", "walk.txt"}, "not both"},
+      {{"--autoplay", "--autoplay-replays", "-1"}, "'-1'"},
+      {{"--autoplay", "--autoplay-replays", "two"}, "'two'"},
+      {{"--autoplay", "--autoplay-replays", "1001"}, "from 0 to 1000"},
+      {{"--autoplay-replays", "1"}, "go with --autoplay"},
   };
   for (const Case& c : cases) {
     auto r = app::ParseCommandLine(c.args);
