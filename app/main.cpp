@@ -10,6 +10,7 @@
 #include "app/stop_signal.h"
 #include "engine/platform/log.h"
 #include "engine/store/file_io.h"
+#include "engine/store/scratch_folder.h"
 
 #if defined(THREADLINE_BROWSER_PAGE)
 #include "app/web/browser_runner.h"
@@ -54,10 +55,11 @@ int main(int argc, char** argv) {
     script = std::move(parse.commands);
   }
 
-  // An autoplayed run given no data folder plays from a fresh record in a folder of its own.
-  std::optional<app::autoplay::ScratchDataDir> scratch;
+  // An autoplayed run given no data folder plays from a fresh record in a folder of its own, so
+  // it never plays on (or replays away) the player's own progress.
+  std::optional<engine::ScratchFolder> scratch;
   if (options.autoplay && options.dataDir.empty()) {
-    scratch.emplace();
+    scratch.emplace("threadline-autoplay");
     if (scratch->path().empty()) {
       std::cerr << "threadline: cannot make a data folder for the autoplayed run; give one with --data-dir\n";
       return 1;

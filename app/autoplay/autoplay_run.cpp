@@ -1,7 +1,5 @@
 #include "app/autoplay/autoplay_run.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -146,16 +144,6 @@ bool WriteReport(const PacingReport& report, const std::string& file) {
   write(file, ToJson(report).dump(2) + "\n");
   write(PictureFileFor(file), PacingSvg(report));
   return ok;
-}
-
-ScratchDataDir::ScratchDataDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "threadline-autoplay-XXXXXX").string();
-  if (::mkdtemp(pattern.data())) path_ = pattern;
-}
-
-ScratchDataDir::~ScratchDataDir() {
-  std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace app::autoplay

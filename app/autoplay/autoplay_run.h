@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -29,20 +28,5 @@ PacingReport RunAutoplay(Session& session, const Options& options, long frameBud
 // message on stderr, when either could not be written.
 bool WriteReport(const PacingReport& report, const std::string& file);
 std::string PictureFileFor(const std::string& reportFile);
-
-// A data folder of its own for an autoplayed run given none, so it starts from a fresh record and
-// never plays on (or replays away) the player's own progress; removed afterwards. path() is
-// empty when no folder could be made.
-class ScratchDataDir {
- public:
-  ScratchDataDir();
-  ~ScratchDataDir();
-  ScratchDataDir(const ScratchDataDir&) = delete;
-  ScratchDataDir& operator=(const ScratchDataDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace app::autoplay

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/core/alloc_counter.h"
-#include "bench/core/data_dir.h"
+#include "engine/store/scratch_folder.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
 #include "game/game_start.h"
@@ -35,7 +35,7 @@ void WalkFrame(engine::World& world, long frame) {
 }
 
 void BM_Level1Walking(benchmark::State& state) {
-  bench::DataDir data;
+  engine::ScratchFolder data("threadline-bench");
   {
     engine::World world;
     world.log().SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);

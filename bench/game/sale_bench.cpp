@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/core/alloc_counter.h"
-#include "bench/core/data_dir.h"
+#include "engine/store/scratch_folder.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
 #include "game/content/cashier_desk_templates.h"
@@ -39,7 +39,7 @@ void Restock(engine::World& world, engine::GameObject& level) {
 }
 
 void BM_SaleLevelSixCustomersOneCashier(benchmark::State& state) {
-  bench::DataDir data;
+  engine::ScratchFolder data("threadline-bench");
   {
     engine::World world;
     world.log().SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);

@@ -11,7 +11,7 @@
 #include "app/autoplay/autoplay_run.h"
 #include "app/numbers.h"
 #include "app/session.h"
-#include "bench/core/data_dir.h"
+#include "engine/store/scratch_folder.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
 #include "game/game_start.h"
@@ -60,7 +60,7 @@ struct Played {
 };
 
 std::optional<Played> Autoplay(std::uint64_t seed) {
-  bench::DataDir data;
+  engine::ScratchFolder data("threadline-bench");
   if (data.path().empty()) return std::nullopt;
   const app::Options options = Options(data.path(), seed);
   Played played;
@@ -85,7 +85,7 @@ std::optional<Played> Autoplay(std::uint64_t seed) {
 // The same level for `seconds` of game time with nobody at the joystick: what the game costs
 // before the autoplayer and the shop it builds come in.
 std::optional<double> StandingWallSeconds(double seconds) {
-  bench::DataDir data;
+  engine::ScratchFolder data("threadline-bench");
   if (data.path().empty()) return std::nullopt;
   double wall = 0.0;
   {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/core/alloc_counter.h"
-#include "bench/core/data_dir.h"
+#include "engine/store/scratch_folder.h"
 #include "bench/shop/finished_shop.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
@@ -20,7 +20,7 @@ constexpr int kFrames = 60 * 60;  // one minute of play
 constexpr float kSettleSeconds = 30.0f;
 
 void BM_FinishedShopStep(benchmark::State& state) {
-  bench::DataDir data;
+  engine::ScratchFolder data("threadline-bench");
   {
     engine::World world;
     world.log().SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);
