@@ -21,6 +21,8 @@ int RunWindowed(const Options& options, const std::vector<ScriptCommand>& script
   bool bounded = options.frames || options.seconds || !script.empty();
   if (bounded) config.fixedFrameSeconds = kScriptedFrameSeconds;
   if (options.windowWidth > 0) config.windowSize = {options.windowWidth, options.windowHeight};
+  // The autoplayer is the only thumb on the screen; the desktop's pointer would fight it.
+  config.pointerInput = !options.autoplay;
   std::string error;
   // The app owns the GL context, so it is made first and outlives the session's world.
   std::unique_ptr<engine::SdlApp> window = engine::SdlApp::Create(config, &error);

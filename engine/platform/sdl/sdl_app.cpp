@@ -66,7 +66,7 @@ std::unique_ptr<SdlApp> SdlApp::Create(const AppConfig& config, std::string* err
     if (error) *error = "the renderer cannot start: " + why;
     return nullptr;
   }
-  app->events_ = std::make_unique<SdlEvents>(app->window_);
+  app->events_ = std::make_unique<SdlEvents>(app->window_, config.pointerInput);
   return app;
 }
 

@@ -23,6 +23,9 @@ struct AppConfig {
   bool hidden = false;  // tests and tools render without showing the window
   bool gles = false;    // ask for OpenGL ES 3.0 (as on phones) instead of desktop 3.3 core
   float fixedFrameSeconds = 0.0f;  // each frame's delta; 0 measures real time
+  // False while something else plays the touch screen (the autoplayer): the desktop's pointer,
+  // which may rest over the window or pass across it, then never reaches the game.
+  bool pointerInput = true;
   RenderDeviceOptions render;
 };
 

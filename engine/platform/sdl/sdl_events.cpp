@@ -84,11 +84,13 @@ void SdlEvents::Handle(const SDL_Event& e, World& world) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING: world.Quit(); break;
 
-    case SDL_MOUSEMOTION: input.QueueMouseMove(WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))); break;
+    case SDL_MOUSEMOTION:
+      if (!pointerInput_) break;
+      input.QueueMouseMove(WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int button = MouseButton(e.button.button);
-      if (button < 0) break;
+      if (button < 0 || !pointerInput_) break;
       glm::vec2 p = WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
       if (e.type == SDL_MOUSEBUTTONDOWN) {
         input.QueueMouseDown(button, p);
@@ -101,7 +103,7 @@ void SdlEvents::Handle(const SDL_Event& e, World& world) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // a mouse posing as a finger
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || !pointerInput_) break;  // a mouse posing as a finger
       bool began = e.type == SDL_FINGERDOWN;
       int id = FingerId(e.tfinger.touchId, e.tfinger.fingerId, began);
       if (id < 0) break;
@@ -131,8 +133,9 @@ void SdlEvents::Handle(const SDL_Event& e, World& world) {
         case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           unfocused_ = true;
-          // Buttons and fingers held while focus goes would otherwise never come up.
-          input.QueueReleaseAll();
+          // Buttons and fingers held while focus goes would otherwise never come up. The
+          // pointer of a window that takes none is not the desktop's to release.
+          if (pointerInput_) input.QueueReleaseAll();
           fingers_.clear();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused_ = false; break;

@@ -20,7 +20,7 @@ class World;
 // as phones do for games that read the mouse.
 class SdlEvents {
  public:
-  explicit SdlEvents(SDL_Window* window) : window_(window) {}
+  SdlEvents(SDL_Window* window, bool pointerInput) : window_(window), pointerInput_(pointerInput) {}
 
   void Handle(const SDL_Event& event, World& world);
 
@@ -44,6 +44,7 @@ class SdlEvents {
   void UpdatePause(World& world);
 
   SDL_Window* window_;
+  bool pointerInput_;
   std::vector<Finger> fingers_;
   bool minimized_ = false;
   bool unfocused_ = false;

@@ -184,6 +184,40 @@ TEST_F(SdlInput, LosingFocusReleasesWhatWasHeld) {
   EXPECT_TRUE(world->input().GetMouseButtonUp(0));
 }
 
+// A window whose touch screen is played by the app itself: the desktop pointer passing over it,
+// and a focus change, leave the app's own held thumb where it is; keys still arrive.
+class SdlInputWithoutPointer : public SdlInput {
+ protected:
+  engine::AppConfig Config() override {
+    engine::AppConfig config = SdlInput::Config();
+    config.pointerInput = false;
+    return config;
+  }
+};
+
+TEST_F(SdlInputWithoutPointer, DesktopPointerNeverReachesTheGame) {
+  engine::Input& input = world->input();
+  const vec2 thumb(270.0f, 200.0f);
+  input.QueueMouseDown(0, thumb);
+  Frame();
+  ASSERT_TRUE(input.GetMouseButton(0));
+
+  Mouse(SDL_MOUSEMOTION, 539, 959);
+  Mouse(SDL_MOUSEBUTTONUP, 539, 959);
+  Finger(SDL_FINGERDOWN, 3, 0.9f, 0.9f);
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_c;
+  Push(key);
+  Frame();
+  EXPECT_TRUE(input.GetMouseButton(0));
+  EXPECT_FALSE(input.GetMouseButtonUp(0));
+  EXPECT_EQ(input.mousePosition(), thumb);
+  EXPECT_EQ(input.touchCount(), 0);
+  EXPECT_TRUE(input.GetKeyDown(engine::Key::C));
+}
+
 TEST_F(SdlInput, ClosingTheWindowQuitsOnce) {
   Simple(SDL_QUIT);
   EXPECT_FALSE(app->RunFrame(*world));
