@@ -2,7 +2,6 @@
 // settings panel, the level's walls, a replayed level and a second start.
 #include <gtest/gtest.h>
 
-#include <vector>
 
 #include "engine/core/camera.h"
 #include "engine/core/world.h"
@@ -37,16 +36,11 @@ class WalkTest : public ScenarioTest {
   engine::GameObject& Base() const {
     return Joystick().transform().GetChild(game::UI_Control::kBaseChild)->gameObject();
   }
-  // Active, enabled cameras in the scene.
+  // Active, enabled cameras in the scene (an active camera has always woken).
   int ActiveCameras() const {
     int count = 0;
-    std::vector<engine::Transform*> open(world->roots().begin(), world->roots().end());
-    while (!open.empty()) {
-      engine::Transform* t = open.back();
-      open.pop_back();
-      auto* camera = t->gameObject().GetComponent<engine::Camera>();
+    for (const engine::Ref<engine::Camera>& camera : engine::Camera::Woken(*world)) {
       if (camera && camera->isActiveAndEnabled()) ++count;
-      for (engine::Transform* child : t->children()) open.push_back(child);
     }
     return count;
   }
