@@ -2,7 +2,6 @@
 // settings panel, the level's walls, a replayed level and a second start.
 #include <gtest/gtest.h>
 
-
 #include "engine/core/camera.h"
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
