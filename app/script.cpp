@@ -70,9 +70,11 @@ ScriptParse ParseScript(const std::string& text) {
       } else {
         return fail("touch needs down, move or up, not '" + Printable(phase, 40) + "'");
       }
-    } else if (verb == "key") {
-      c.kind = ScriptCommand::Kind::Key;
-      if (!arity(1)) return fail("key needs one key name");
+    } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
+      c.kind = verb == "key"       ? ScriptCommand::Kind::Key
+               : verb == "keydown" ? ScriptCommand::Kind::KeyDown
+                                   : ScriptCommand::Kind::KeyUp;
+      if (!arity(1)) return fail(verb + " needs one key name");
       auto key = engine::KeyFromName(w[1]);
       if (!key) return fail("unknown key '" + Printable(w[1], 40) + "'");
       c.key = *key;

@@ -10,7 +10,9 @@ namespace app {
 
 // One line of an input script.
 struct ScriptCommand {
-  enum class Kind { Frames, Seconds, Press, Move, Release, TouchDown, TouchMove, TouchUp, Key, Pause, Resume, Quit, Dump };
+  enum class Kind {
+    Frames, Seconds, Press, Move, Release, TouchDown, TouchMove, TouchUp, Key, KeyDown, KeyUp, Pause, Resume, Quit, Dump
+  };
   Kind kind;
   long frames = 0;
   double seconds = 0.0;
@@ -28,6 +30,7 @@ struct ScriptParse {
 
 // Commands, one a line; '#' starts a comment:
 //   frames N | seconds S | press X Y | move X Y | release | key K | pause | resume | quit | dump FILE
+//   keydown K | keyup K      (K held from keydown to keyup)
 //   touch ID down X Y | touch ID move X Y | touch ID up      (ID: a finger, 0 to 9)
 ScriptParse ParseScript(const std::string& text);
 

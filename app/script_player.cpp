@@ -75,6 +75,12 @@ bool ScriptPlayer::Play(const std::vector<ScriptCommand>& script) {
         input.QueueKeyDown(c.key);
         keysToRelease_.push_back(c.key);
         break;
+      case K::KeyDown:
+        input.QueueKeyDown(c.key);
+        // Held from now on, even if an earlier "key" line would let it go after one frame.
+        std::erase(keysToRelease_, c.key);
+        break;
+      case K::KeyUp: input.QueueKeyUp(c.key); break;
       case K::Pause: session_.Pause(true); break;
       case K::Resume: session_.Pause(false); break;
       case K::Quit: session_.world().RequestQuit(); break;

@@ -47,6 +47,9 @@ void Input::QueueTouch(int finger, TouchPhase phase, vec2 p) {
 }
 void Input::QueueKeyDown(Key k) { queue_.push_back({EventKind::KeyDown, 0, k, {}, {}}); }
 void Input::QueueKeyUp(Key k) { queue_.push_back({EventKind::KeyUp, 0, k, {}, {}}); }
+void Input::QueueLeftStick(vec2 axes) {
+  queue_.push_back({EventKind::Stick, 0, Key::Unknown, {}, glm::clamp(axes, vec2(-1.0f), vec2(1.0f))});
+}
 void Input::QueueReleaseAll() { queue_.push_back({EventKind::ReleaseAll, 0, Key::Unknown, {}, {}}); }
 
 void Input::ApplyTouch(const Event& e) {
@@ -103,7 +106,9 @@ void Input::BeginFrame() {
         if (keyHeld_[Index(e.key)]) keyUp_[Index(e.key)] = true;
         keyHeld_[Index(e.key)] = false;
         break;
+      case EventKind::Stick: leftStick_ = e.position; break;
       case EventKind::ReleaseAll:
+        leftStick_ = vec2(0.0f);
         for (int b = 0; b < kMouseButtons; ++b) {
           if (held_[b]) up_[b] = true;
           held_[b] = false;

@@ -48,6 +48,8 @@ class Input {
   bool GetKey(Key key) const { return keyHeld_[Index(key)]; }
   bool GetKeyUp(Key key) const { return keyUp_[Index(key)]; }
   bool anyKeyDown() const;
+  // A gamepad's left stick, each axis -1 to 1: x right, y up (away from the player). Raw: no dead zone.
+  vec2 leftStick() const { return leftStick_; }
 
   // --- what backends feed ---
   void QueueMouseMove(vec2 position);
@@ -56,6 +58,7 @@ class Input {
   void QueueTouch(int fingerId, TouchPhase phase, vec2 position);
   void QueueKeyDown(Key key);
   void QueueKeyUp(Key key);
+  void QueueLeftStick(vec2 axes);
   // Releases everything held (focus lost).
   void QueueReleaseAll();
 
@@ -63,7 +66,7 @@ class Input {
   void BeginFrame();
 
  private:
-  enum class EventKind : std::uint8_t { MouseMove, MouseDown, MouseUp, Touch, KeyDown, KeyUp, ReleaseAll };
+  enum class EventKind : std::uint8_t { MouseMove, MouseDown, MouseUp, Touch, KeyDown, KeyUp, Stick, ReleaseAll };
   struct Event {
     EventKind kind;
     int button;
@@ -79,6 +82,7 @@ class Input {
   std::vector<Event> queue_;
   std::array<bool, kMouseButtons> down_{}, held_{}, up_{};
   vec2 mouse_{0.0f};
+  vec2 leftStick_{0.0f};
   std::vector<Touch> touches_;
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
   std::array<bool, kKeys> keyDown_{}, keyHeld_{}, keyUp_{};

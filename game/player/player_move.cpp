@@ -10,6 +10,7 @@
 #include "game/core/process.h"
 #include "game/core/ui_manager.h"
 #include "game/player/camera_back.h"
+#include "game/player/desktop_drive.h"
 #include "game/player/ui_control.h"
 
 namespace game {
@@ -38,11 +39,13 @@ bool GrowsIn(const engine::GameObject& shown) { return !shown.CompareTag("Thief"
 }  // namespace
 
 vec3 PlayerMove::dir() const {
+  if (const auto drive = DesktopDrive::Read(world().input())) return drive->dir;
   const UI_Control* joystick = UI_Control::ui_Control.get();
   return joystick ? joystick->GetDir() : vec3(0.0f);
 }
 
 float PlayerMove::speed() const {
+  if (const auto drive = DesktopDrive::Read(world().input())) return drive->speed;
   const UI_Control* joystick = UI_Control::ui_Control.get();
   return joystick ? joystick->speed : 0.0f;
 }
@@ -63,23 +66,37 @@ void PlayerMove::Awake() {
 }
 
 void PlayerMove::Update() {
-  if (UI_Manager::InUI) return;
   const engine::Input& input = world().input();
+  // Keys and a stick drive whatever the last press landed on; letting go stops as a lifted thumb does.
+  if (const auto drive = DesktopDrive::Read(input)) {
+    slowDown.Kill();
+    move = true;
+    desktopSpeed_ = drive->speed;
+    return;
+  }
+  if (desktopSpeed_ > 0.0f) {
+    StopWalking(desktopSpeed_);
+    desktopSpeed_ = 0.0f;
+    return;
+  }
+  if (UI_Manager::InUI) return;
   if (input.GetMouseButton(0) && !input.GetMouseButtonDown(0)) {
     // Killed rather than paused: a paused tween is never resumed and would hold its pool slot.
     slowDown.Kill();
     move = true;
   }
-  if (input.GetMouseButtonUp(0)) {
-    move = false;
-    engine::Animator* animator = anm.get();
-    if (animator) animator->SetBool("Walk", false);
-    slowDown.Kill();
-    slowDown = world().tweens().Float(*this, speed(), 0.0f, kSlowDownTime, [this](float value) {
-      if (engine::Animator* a = anm.get()) a->SetFloat("Speed", value);
-    });
-    if (animator) animator->SetFloat("Speed", 0.0f);
-  }
+  if (input.GetMouseButtonUp(0)) StopWalking(speed());
+}
+
+void PlayerMove::StopWalking(float fromSpeed) {
+  move = false;
+  engine::Animator* animator = anm.get();
+  if (animator) animator->SetBool("Walk", false);
+  slowDown.Kill();
+  slowDown = world().tweens().Float(*this, fromSpeed, 0.0f, kSlowDownTime, [this](float value) {
+    if (engine::Animator* a = anm.get()) a->SetFloat("Speed", value);
+  });
+  if (animator) animator->SetFloat("Speed", 0.0f);
 }
 
 void PlayerMove::FixedUpdate() {
@@ -87,7 +104,7 @@ void PlayerMove::FixedUpdate() {
     DropGoneEntries();
     if (!cTarTrans.empty()) WaitChangeCamera();
   }
-  if (!UI_Manager::InUI && move) Move();
+  if (move && (desktopSpeed_ > 0.0f || !UI_Manager::InUI)) Move();
 }
 
 void PlayerMove::Move() {

@@ -101,6 +101,7 @@ class PlayerMove final : public engine::Component {
  private:
   enum class Stage { Idle, Flying, Holding, Returning };
 
+  void StopWalking(float fromSpeed);
   void DropGoneEntries();
   void AdvanceShowcase(float elapsed);
   void EndShowcase();
@@ -112,6 +113,7 @@ class PlayerMove final : public engine::Component {
   engine::Ref<engine::Transform> shown_;  // the entry on show
   engine::vec3 shownScale_{1.0f};         // its own scale, restored by the grow-in
   bool growIn_ = false;
+  float desktopSpeed_ = 0.0f;  // above 0 while keys or a stick drive
 };
 
 }  // namespace game

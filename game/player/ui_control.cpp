@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "game/core/m_main.h"
 #include "game/core/ui_manager.h"
+#include "game/player/desktop_drive.h"
 
 namespace game {
 
@@ -86,6 +87,13 @@ void UI_Control::PressTest() {
 void UI_Control::Update() {
   const engine::Input& input = world().input();
   PressTest();
+  // The on-screen stick would only mislead while keys or a gamepad drive.
+  if (DesktopDrive::Read(input)) {
+    speed = 0.0f;
+    dir = vec3(0.0f);
+    CloseControl();
+    return;
+  }
 
   if (engine::RectTransform* canvas = cvsRect.get()) {
     vec2 local;

@@ -132,6 +132,9 @@ TEST(Script, NamesTheFirstBadLine) {
       {"frames 1\njump 3\n", "line 2: unknown command 'jump'"},
       {"press 1\n", "line 1: press needs X and Y"},
       {"key nokey\n", "line 1: unknown key 'nokey'"},
+      {"keydown\n", "line 1: keydown needs one key name"},
+      {"keyup w s\n", "line 1: keyup needs one key name"},
+      {"keydown nokey\n", "line 1: unknown key 'nokey'"},
       {"frames -1\n", "line 1: frames needs one whole number"},
       {"release now\n", "line 1: release takes no arguments"},
       // Each bad line is one clear message, never an exception: out-of-range, non-finite, raw bytes.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "app/script.h"
 #include "app/script_player.h"
 #include "engine/core/world.h"
 
@@ -33,6 +36,22 @@ TEST(ScriptPlayer, ScalesReferencePixelsToTheScreen) {
     EXPECT_TRUE(world.input().GetMouseButtonDown(0));
     EXPECT_EQ(world.input().mousePosition(), c.expected);
   }
+}
+
+// "key" taps for one frame; "keydown" holds until "keyup", as a test of walking by keys needs.
+TEST(ScriptPlayer, KeydownHoldsAKeyUntilKeyup) {
+  app::Session session(app::Options{});
+  engine::World& world = session.world();
+  std::vector<bool> held;
+  app::ScriptPlayer player(session, -1, [&] {
+    world.Step(app::kScriptedFrameSeconds);
+    held.push_back(world.input().GetKey(engine::Key::D));
+    return true;
+  });
+  const auto script = app::ParseScript("key d\nkeydown d\nframes 3\nkeyup d\nframes 2\nkey d\nframes 2\n");
+  ASSERT_EQ(script.error, "");
+  ASSERT_TRUE(player.Play(script.commands));
+  EXPECT_EQ(held, (std::vector<bool>{true, true, true, false, false, true, false}));
 }
 
 }  // namespace

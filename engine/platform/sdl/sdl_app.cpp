@@ -38,6 +38,8 @@ std::unique_ptr<SdlApp> SdlApp::Create(const AppConfig& config, std::string* err
     return nullptr;
   };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL video");
+  // Gamepads are a bonus: a machine without the subsystem plays with keys, mouse and touch.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   auto app = std::unique_ptr<SdlApp>(new SdlApp());
   app->config_ = config;
 
@@ -75,6 +77,8 @@ SdlApp::~SdlApp() {
   device_.reset();
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
+  events_.reset();  // its pads close before their subsystem
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 

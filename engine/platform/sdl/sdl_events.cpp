@@ -19,7 +19,54 @@ int MouseButton(std::uint8_t sdlButton) {
   }
 }
 
+// SDL's axes run from -32768 to 32767, y down.
+float AxisValue(std::int16_t raw) { return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f); }
+
 }  // namespace
+
+SdlEvents::~SdlEvents() = default;
+
+void SdlEvents::ControllerClose::operator()(_SDL_GameController* controller) const {
+  SDL_GameControllerClose(controller);
+}
+
+void SdlEvents::OpenPad(int deviceIndex) {
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (!controller) return;
+  const SDL_JoystickID instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  // A pad present at start-up is announced again by an added event.
+  for (const Pad& pad : pads_) {
+    if (pad.instance == instance) {
+      SDL_GameControllerClose(controller);
+      return;
+    }
+  }
+  pads_.push_back({instance, std::unique_ptr<_SDL_GameController, ControllerClose>(controller), {}});
+}
+
+void SdlEvents::ClosePad(std::int32_t instance, Input& input) {
+  const auto gone = std::find_if(pads_.begin(), pads_.end(), [&](const Pad& p) { return p.instance == instance; });
+  if (gone == pads_.end()) return;
+  const bool wasDriving = gone->stick != glm::vec2(0.0f);
+  pads_.erase(gone);
+  // A pad pulled out mid-push must not keep the player walking.
+  if (wasDriving) input.QueueLeftStick(glm::vec2(0.0f));
+}
+
+void SdlEvents::MovePad(std::int32_t instance, std::uint8_t axis, std::int16_t value, Input& input) {
+  if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+  for (Pad& pad : pads_) {
+    if (pad.instance != instance) continue;
+    if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
+      pad.stick.x = AxisValue(value);
+    } else {
+      pad.stick.y = -AxisValue(value);
+    }
+    // The pad pushed last drives.
+    input.QueueLeftStick(pad.stick);
+    return;
+  }
+}
 
 std::optional<Key> SdlEvents::KeyFromSdl(std::int32_t k) {
   if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
@@ -125,6 +172,10 @@ void SdlEvents::Handle(const SDL_Event& e, World& world) {
       }
       break;
     }
+
+    case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: ClosePad(e.cdevice.which, input); break;
+    case SDL_CONTROLLERAXISMOTION: MovePad(e.caxis.which, e.caxis.axis, e.caxis.value, input); break;
 
     case SDL_WINDOWEVENT:
       switch (e.window.event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 union SDL_Event;
 struct SDL_Window;
+struct _SDL_GameController;
 
 namespace engine {
 
@@ -21,6 +23,9 @@ class World;
 class SdlEvents {
  public:
   SdlEvents(SDL_Window* window, bool pointerInput) : window_(window), pointerInput_(pointerInput) {}
+  ~SdlEvents();
+  SdlEvents(const SdlEvents&) = delete;
+  SdlEvents& operator=(const SdlEvents&) = delete;
 
   void Handle(const SDL_Event& event, World& world);
 
@@ -36,16 +41,29 @@ class SdlEvents {
     std::int64_t finger;
     int id;
   };
+  struct ControllerClose {
+    void operator()(_SDL_GameController* controller) const;
+  };
+  // A plugged-in gamepad and its left stick, -1 to 1 with y up.
+  struct Pad {
+    std::int32_t instance;
+    std::unique_ptr<_SDL_GameController, ControllerClose> controller;
+    glm::vec2 stick{0.0f};
+  };
 
   glm::vec2 WindowToScreen(float x, float y) const;
   glm::vec2 NormalizedToScreen(float x, float y) const;
   int FingerId(std::int64_t touch, std::int64_t finger, bool began);
   void ReleaseFinger(std::int64_t touch, std::int64_t finger);
   void UpdatePause(World& world);
+  void OpenPad(int deviceIndex);
+  void ClosePad(std::int32_t instance, Input& input);
+  void MovePad(std::int32_t instance, std::uint8_t axis, std::int16_t value, Input& input);
 
   SDL_Window* window_;
   bool pointerInput_;
   std::vector<Finger> fingers_;
+  std::vector<Pad> pads_;
   bool minimized_ = false;
   bool unfocused_ = false;
   bool background_ = false;
