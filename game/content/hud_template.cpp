@@ -9,9 +9,11 @@
 #include "game/content/player_template.h"
 #include "game/core/setting_control.h"
 #include "game/core/sound_btn_ui.h"
+#include "game/core/tips_btn_ui.h"
 #include "game/core/ui_manager.h"
 #include "game/core/vibrator_btn_ui.h"
 #include "game/player/ui_control.h"
+#include "game/unlock/tip_arrow.h"
 
 namespace game {
 namespace {
@@ -58,6 +60,28 @@ constexpr vec2 kTopLeft{0.0f, 1.0f};
 constexpr vec2 kTop{0.5f, 1.0f};
 constexpr vec2 kTopRight{1.0f, 1.0f};
 constexpr vec2 kLeft{0.0f, 0.5f};
+
+// The guidance arrow: hidden until the pad to go to is off screen. The holder carries the
+// component and stays active; the arrow under it is what shows.
+void BuildTipArrow(engine::World& world, engine::Transform& canvas) {
+  engine::GameObject* guide = Node(world, "TipGuide", canvas, kCentre, kCentre, {0, 0}, {0, 0});
+  auto* tips = guide->AddComponent<TipArrow>();
+  tips->canvas = canvas.gameObject().GetComponent<engine::RectTransform>();
+  engine::GameObject* arrow = Node(world, "TipArrow", guide->transform(), kCentre, kCentre, {0, 0}, {0, 0});
+  tips->arrow = arrow;
+  engine::GameObject* pointer = Node(world, "Arrow", arrow->transform(), kCentre, kCentre, {0, 0}, {120, 120});
+  AddImage(*pointer, engine::Sprite(engine::SpriteShape::Arrow), kGold)->raycastTarget = false;
+  tips->pointer = pointer->GetComponent<engine::RectTransform>();
+  engine::GameObject* tag = Node(world, "TipTag", arrow->transform(), kCentre, kCentre, {0, 0}, {170, 84});
+  auto* back = AddImage(*tag, engine::Sprite(engine::SpriteShape::RoundedRect), kPanel);
+  back->preserveAspect = false;
+  back->raycastTarget = false;
+  tips->tag = tag->GetComponent<engine::RectTransform>();
+  engine::GameObject* price = Node(world, "TipPrice", tag->transform(), kCentre, kCentre, {0, 0}, {170, 84});
+  tips->price = AddText(*price, "", 56, engine::TextAnchor::MiddleCenter);
+  tips->price->bold = true;
+  arrow->SetActive(false);
+}
 
 engine::GameObject* BuildHud(engine::World& world) {
   engine::GameObject* hud = world.CreateObject(std::string(kHudTemplate));
@@ -116,6 +140,7 @@ engine::GameObject* BuildHud(engine::World& world) {
   tips->AddComponent<engine::Button>();
   engine::GameObject* mark = Node(world, "Mark", tips->transform(), kCentre, kCentre, {0, 0}, {120, 120});
   AddImage(*mark, engine::Sprite(engine::SpriteShape::Check), kAccent)->raycastTarget = false;
+  tips->AddComponent<TipsBtnUI>()->mark = mark;
   engine::GameObject* tipsCaption = Node(world, "Caption", tips->transform(), {0.5f, 0.0f}, kTop, {0, -10}, {300, 60});
   AddText(*tipsCaption, "Tips", 40, engine::TextAnchor::MiddleCenter);
 
@@ -135,6 +160,8 @@ engine::GameObject* BuildHud(engine::World& world) {
   AddImage(*gear, engine::Sprite(engine::SpriteShape::Gear), kInk)->raycastTarget = false;
   settings->AddComponent<engine::Button>();
   settings->AddComponent<SettingControl>()->show = panel;
+
+  BuildTipArrow(world, canvas);
 
   // The joystick comes last so its circles are drawn over everything else. It runs the press
   // test the panel relies on, so the HUD's own copy of that test stays off from the start.

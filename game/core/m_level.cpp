@@ -15,6 +15,7 @@
 #include "game/core/m_main.h"
 #include "game/core/process.h"
 #include "game/core/sound_manager.h"
+#include "game/core/tips_btn_ui.h"
 #include "game/core/ui_manager.h"
 #include "game/core/vibrator_manager.h"
 
@@ -108,7 +109,7 @@ void M_Level::NextLevel(engine::World& world) {
   const int level = Level(world);
 
   // The wipe takes the progress, not the player's own settings.
-  const std::string_view kept[] = {VibratorManager::kEnableKey, SoundManager::kEnableKey,
+  const std::string_view kept[] = {VibratorManager::kEnableKey, SoundManager::kEnableKey, TipsBtnUI::kEnableKey,
                                    AnalyticsInitializer::kFirstLaunchKey};
   std::vector<std::pair<std::string_view, int>> settings;
   for (std::string_view key : kept) {

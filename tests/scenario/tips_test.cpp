@@ -1,0 +1,166 @@
+// The guidance arrow toward the next pad and the switch that turns it off, in the shop.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "engine/store/key_value_store.h"
+#include "engine/store/record_file.h"
+#include "engine/ui/text.h"
+#include "game/core/game_services.h"
+#include "game/core/m_level.h"
+#include "game/core/save_records.h"
+#include "game/core/tips_btn_ui.h"
+#include "game/player/player_move.h"
+#include "game/unlock/all_trigger.h"
+#include "game/unlock/tip_arrow.h"
+#include "game/unlock/trigger.h"
+#include "tests/scenario/scenario_fixture.h"
+
+namespace scenario {
+namespace {
+
+using engine::vec3;
+using game::TriggerType;
+
+class TipsTest : public ScenarioTest {
+ protected:
+  TipsTest() { Frames(2); }
+
+  game::TipArrow& Tips() const { return *Hud("TipGuide")->GetComponent<game::TipArrow>(); }
+  bool ArrowShown() const { return Hud("TipGuide/TipArrow")->activeInHierarchy(); }
+  std::string ArrowPrice() const { return Hud("TipGuide/TipArrow/TipTag/TipPrice")->GetComponent<engine::Text>()->text; }
+  game::AllTrigger& Builder() const { return *InLevel<game::AllTrigger>(); }
+  bool StoredTips() const { return game::TipsBtnUI::TipsEnable(*world); }
+
+  // Puts the player (and the camera that rides with it) `offset` away from where it stands.
+  void Teleport(vec3 offset) {
+    engine::Transform& root = PlayerRoot().transform();
+    root.SetPosition(root.position() + offset);
+    Frames(2);
+  }
+
+  void OpenSettings() {
+    if (Hud("SettingPanel")->activeSelf()) return;
+    Press(ScreenCentre(*Hud("SettingButton")));
+    Release();
+    ASSERT_TRUE(Hud("SettingPanel")->activeSelf());
+  }
+  void TapTipsToggle() {
+    OpenSettings();
+    Press(ScreenCentre(*Hud("SettingPanel/TipsToggle")));
+    Release();
+  }
+
+  // Quits, leaves `edit` of the default record as the last run's save, and starts.
+  void RestoreRecord(const std::function<void(game::NormalData&)>& edit) {
+    Restart([&] {
+      game::NormalData record;
+      edit(record);
+      std::filesystem::create_directories(data.path() / "persistent");
+      std::ofstream(data.path() / "persistent" / "normal0.json") << engine::RecordToJson(record);
+    });
+    Frames(1);
+  }
+};
+
+TEST_F(TipsTest, TheArrowPointsAtAnOffScreenPadWithItsPriceAndHidesOnceItIsInView) {
+  game::Trigger* first = Builder().Pad(TriggerType::cashierDesk, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(StoredTips());  // on by default
+  EXPECT_EQ(Tips().target(), first);
+  EXPECT_FALSE(ArrowShown());  // the first pad is in view at the start
+
+  const vec3 away(0.0f, 0.0f, 60.0f);
+  Teleport(away);
+  EXPECT_EQ(Tips().target(), first);
+  EXPECT_TRUE(ArrowShown());
+  EXPECT_EQ(ArrowPrice(), std::to_string(first->needNum));
+  // Toward the pad, which now lies behind the player: the bottom of the screen.
+  EXPECT_LT(Hud("TipGuide/TipArrow")->transform().localPosition().y, 0.0f);
+
+  Teleport(-away);
+  EXPECT_FALSE(ArrowShown());
+}
+
+TEST_F(TipsTest, NoArrowWithTipsOffOrWithNoPadOnOffer) {
+  Teleport(vec3(0.0f, 0.0f, 60.0f));
+  ASSERT_TRUE(ArrowShown());
+  TapTipsToggle();
+  EXPECT_FALSE(StoredTips());
+  EXPECT_FALSE(Hud("SettingPanel/TipsToggle/Mark")->activeSelf());
+  Frames(30);
+  EXPECT_FALSE(ArrowShown());
+  TapTipsToggle();
+  EXPECT_TRUE(StoredTips());
+  EXPECT_TRUE(Hud("SettingPanel/TipsToggle/Mark")->activeSelf());
+  Frames(1);
+  EXPECT_TRUE(ArrowShown());
+
+  // Every pad on offer taken away: nothing to point at.
+  for (int kind = 0; kind < game::kTriggerTypeCount; ++kind) {
+    for (int num = 0; game::Trigger* pad = Builder().Pad(static_cast<TriggerType>(kind), num); ++num) {
+      pad->gameObject().SetActive(false);
+    }
+  }
+  Frames(30);
+  EXPECT_EQ(Tips().target(), nullptr);
+  EXPECT_FALSE(ArrowShown());
+}
+
+TEST_F(TipsTest, TheSwitchSurvivesARestartAndTheReplaysWipe) {
+  TapTipsToggle();
+  ASSERT_FALSE(StoredTips());
+  Restart();
+  Frames(2);
+  EXPECT_FALSE(StoredTips());
+  OpenSettings();
+  EXPECT_FALSE(Hud("SettingPanel/TipsToggle/Mark")->activeSelf());
+  game::M_Level::NextLevel(*world);
+  Frames(2);
+  EXPECT_FALSE(StoredTips());
+  Restart();
+  Frames(2);
+  EXPECT_FALSE(StoredTips());
+  Teleport(vec3(0.0f, 0.0f, 60.0f));
+  EXPECT_FALSE(ArrowShown());
+}
+
+// Back after a break in the middle of the shop (a save from 25 minutes of play), the first frame
+// shows the way to the next pad: the cheapest on offer, or one already paid into.
+TEST_F(TipsTest, AfterARestartMidShopTheFirstFrameShowsTheArrowTowardTheNextPad) {
+  struct Case {
+    const char* what;
+    int spawner6;
+    TriggerType type;
+    int num;
+    const char* price;
+  };
+  for (const Case c : {Case{"the cheapest", 85, TriggerType::workerLevel1, 3, "70"},
+                       Case{"one paid into", 80, TriggerType::spawner, 6, "80"}}) {
+    SCOPED_TRACE(c.what);
+    RestoreRecord([&](game::NormalData& r) {
+      r.cusNum = 6;
+      r.itemUnlock = 5.0f;
+      r.thiefNum = 1;
+      r.cashierDesk = {0, 540};
+      r.itemDesk = {0, 0, 0, 0, 0, 230, 415, 455, 495};
+      r.spawner = {0, 0, 0, 200, 0, 0, c.spawner6, 95, 325, 355, 385, 415};
+      r.makerDesk = {0, 0, 0, 0, 300, 400, 500};
+      r.playerLevel = {0, 0};
+      r.worker = {0, 0, 270, 310};
+      r.workerLevel1 = {0, 0, 0, 70, 100, 130};
+    });
+    const game::Trigger* target = Tips().target();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->type, c.type);
+    EXPECT_EQ(target->typeNum, c.num);
+    EXPECT_TRUE(ArrowShown());
+    EXPECT_EQ(ArrowPrice(), c.price);
+  }
+}
+
+}  // namespace
+}  // namespace scenario
