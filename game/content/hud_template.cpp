@@ -12,6 +12,7 @@
 #include "game/core/tips_btn_ui.h"
 #include "game/core/ui_manager.h"
 #include "game/core/vibrator_btn_ui.h"
+#include "game/player/thief_alert.h"
 #include "game/player/ui_control.h"
 #include "game/unlock/tip_arrow.h"
 
@@ -26,6 +27,8 @@ constexpr vec4 kPanel{0.97f, 0.96f, 0.93f, 0.96f};
 constexpr vec4 kBar{1.0f, 1.0f, 1.0f, 0.85f};
 constexpr vec4 kGold{1.0f, 0.78f, 0.15f, 1.0f};
 constexpr vec4 kAccent{0.3f, 0.62f, 0.95f, 1.0f};
+constexpr vec4 kAlarm{0.86f, 0.18f, 0.16f, 1.0f};
+constexpr vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 // A UI node: anchors and pivot as fractions of the parent, position and size in canvas units.
 engine::GameObject* Node(engine::World& world, std::string name, engine::Transform& parent, vec2 anchor, vec2 pivot,
@@ -80,6 +83,31 @@ void BuildTipArrow(engine::World& world, engine::Transform& canvas) {
   engine::GameObject* price = Node(world, "TipPrice", tag->transform(), kCentre, kCentre, {0, 0}, {170, 84});
   tips->price = AddText(*price, "", 56, engine::TextAnchor::MiddleCenter);
   tips->price->bold = true;
+  arrow->SetActive(false);
+}
+
+// The thief warning: a red banner under the top row and an edge arrow toward the runner, both
+// hidden until a thief runs off with money.
+void BuildThiefAlert(engine::World& world, engine::Transform& canvas) {
+  engine::GameObject* holder = Node(world, "ThiefAlert", canvas, kCentre, kCentre, {0, 0}, {0, 0});
+  auto* alert = holder->AddComponent<ThiefAlert>();
+  alert->canvas = canvas.gameObject().GetComponent<engine::RectTransform>();
+  // On the canvas itself, so it hangs from the screen's top edge.
+  engine::GameObject* warning = Node(world, "ThiefWarning", canvas, kTop, kTop, {0, -180}, {720, 110});
+  auto* back = AddImage(*warning, engine::Sprite(engine::SpriteShape::RoundedRect), kAlarm);
+  back->preserveAspect = false;
+  back->raycastTarget = false;
+  engine::GameObject* words = Node(world, "Text", warning->transform(), kCentre, kCentre, {0, 0}, {700, 100});
+  auto* text = AddText(*words, "Thief! Catch them!", 56, engine::TextAnchor::MiddleCenter);
+  text->bold = true;
+  text->color = kWhite;
+  alert->warning = warning;
+  engine::GameObject* arrow = Node(world, "ThiefArrow", holder->transform(), kCentre, kCentre, {0, 0}, {0, 0});
+  engine::GameObject* pointer = Node(world, "Arrow", arrow->transform(), kCentre, kCentre, {0, 0}, {130, 130});
+  AddImage(*pointer, engine::Sprite(engine::SpriteShape::Arrow), kAlarm)->raycastTarget = false;
+  alert->arrow = arrow;
+  alert->pointer = pointer->GetComponent<engine::RectTransform>();
+  warning->SetActive(false);
   arrow->SetActive(false);
 }
 
@@ -162,6 +190,7 @@ engine::GameObject* BuildHud(engine::World& world) {
   settings->AddComponent<SettingControl>()->show = panel;
 
   BuildTipArrow(world, canvas);
+  BuildThiefAlert(world, canvas);
 
   // The joystick comes last so its circles are drawn over everything else. It runs the press
   // test the panel relies on, so the HUD's own copy of that test stays off from the start.

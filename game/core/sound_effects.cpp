@@ -26,6 +26,7 @@ constexpr std::array<SfxSettings, kSfxCount> kSettings{{
     {"grow", 0.40f, 0.15f, 2},
     {"checkout", 0.55f, 0.15f, 2},
     {"click", 0.30f, 0.05f, 1},
+    {"thief_alarm", 0.45f, 1.0f, 1},
 }};
 
 // A bright two-note "ba-ding", the second note ringing with an octave shimmer.
@@ -137,6 +138,18 @@ std::vector<float> Click() {
   return clip;
 }
 
+// Two rounds of a falling two-tone call: urgent, but short enough not to nag.
+std::vector<float> ThiefAlarm() {
+  std::vector<float> clip;
+  for (int round = 0; round < 2; ++round) {
+    const float start = 0.36f * static_cast<float>(round);
+    engine::Add(clip, Tone{.start = start, .length = 0.16f, .frequency = kE6, .amplitude = 0.4f, .attack = 0.01f});
+    engine::Add(clip, Tone{.start = start + 0.17f, .length = 0.16f, .frequency = kB5, .amplitude = 0.4f, .attack = 0.01f});
+    engine::Add(clip, Tone{.start = start, .length = 0.33f, .frequency = 2.0f * kB5, .amplitude = 0.06f, .attack = 0.01f});
+  }
+  return clip;
+}
+
 }  // namespace
 
 const SfxSettings& SettingsOf(Sfx sfx) {
@@ -163,6 +176,9 @@ std::vector<float> SynthesizeSfx(Sfx sfx) {
       break;
     case Sfx::Click:
       clip = Click();
+      break;
+    case Sfx::ThiefAlarm:
+      clip = ThiefAlarm();
       break;
   }
   engine::NormalizeTo(clip, SettingsOf(sfx).peak);

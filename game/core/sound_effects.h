@@ -7,8 +7,8 @@
 namespace game {
 
 // The game's sound effects, all made in code.
-enum class Sfx { CoinGet, CoinPay, Unlock, Grow, Checkout, Click };
-inline constexpr int kSfxCount = 6;
+enum class Sfx { CoinGet, CoinPay, Unlock, Grow, Checkout, Click, ThiefAlarm };
+inline constexpr int kSfxCount = 7;
 
 struct SfxSettings {
   std::string_view name;  // for files and logs: "coin_get"

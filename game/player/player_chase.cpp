@@ -43,6 +43,11 @@ void PlayerMove::ThiefEscape() {
   }
 }
 
+AIThief* PlayerMove::ChasedThief() const {
+  const game::CatchThief* zone = CatchZone();
+  return zone && zone->come ? zone->thiefTrans.get() : nullptr;
+}
+
 void PlayerMove::CatchSuc() {
   if (engine::Animator* animator = anm.get()) animator->SetBool("Suc", true);
   Invoke("CatchOver", kSuccessPoseTime, [this] { CatchOver(); });

@@ -88,6 +88,8 @@ class PlayerMove final : public engine::Component {
   void ThiefEscape();
   void CatchSuc();
   void CatchOver();
+  // The thief running off with money that the player is chasing, or null.
+  AIThief* ChasedThief() const;
 
   std::string TypeName() const override { return "PlayerMove"; }
   void DumpFields(engine::FieldWriter& out) const override;

@@ -1,16 +1,13 @@
 #include "game/unlock/tip_arrow.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include "engine/core/camera.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/text.h"
+#include "game/core/edge_arrow.h"
 #include "game/core/m_level.h"
 #include "game/core/m_main.h"
 #include "game/core/save_records.h"
@@ -93,34 +90,11 @@ bool TipArrow::Place(const Trigger& pad) {
   engine::Text* label = price.get();
   if (!camera || !area || !image || !back || !shown || !label) return false;
 
-  const vec2 screen = vec2(world().device().ScreenSize());
-  const vec3 projected = camera->WorldToScreenPoint(pad.transform().position(), screen);
-  vec2 local;
-  if (!engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*area, vec2(projected), nullptr, local)) {
-    return false;
-  }
-  const vec2 half = area->rect().size() * 0.5f;
-  const bool inFront = projected.z > 0.0f;
-  if (inFront && std::abs(local.x) < half.x - kOnScreenMargin && std::abs(local.y) < half.y - kOnScreenMargin) {
-    return false;
-  }
-  // Behind the camera the projection mirrors through the centre.
-  vec2 toward = inFront ? local : -local;
-  if (glm::length(toward) < 1e-3f) toward = vec2(0.0f, -1.0f);
-  // The edge of the free band: inside the screen, below the HUD's top row.
-  const float right = std::max(half.x - kEdgeInset, 1.0f);
-  const float top = std::max(half.y - kTopInset, 1.0f);
-  const float bottom = std::max(half.y - kBottomInset, 1.0f);
-  const float reachX = right / std::max(std::abs(toward.x), 1e-6f);
-  const float reachY = (toward.y > 0.0f ? top : bottom) / std::max(std::abs(toward.y), 1e-6f);
-  const vec2 at = toward * std::min(reachX, reachY);
-
-  shown->transform().SetLocalPosition(vec3(at, 0.0f));
-  // The sprite points up; turned about the screen's normal.
-  const float degrees = glm::degrees(std::atan2(toward.y, toward.x)) - 90.0f;
-  image->transform().SetLocalRotation(engine::math::FromEuler(vec3(0.0f, 0.0f, degrees)));
-  const vec2 inward = -glm::normalize(toward) * kPriceOffset;
-  back->transform().SetLocalPosition(vec3(inward, 0.0f));
+  const auto place = EdgeArrow::Toward(*camera, *area, vec2(world().device().ScreenSize()), pad.transform().position());
+  if (!place) return false;
+  shown->transform().SetLocalPosition(vec3(place->at, 0.0f));
+  image->transform().SetLocalRotation(engine::math::FromEuler(vec3(0.0f, 0.0f, place->degrees)));
+  back->transform().SetLocalPosition(vec3(place->inward * kPriceOffset, 0.0f));
   label->text = std::to_string(pad.needNum);
   return true;
 }
@@ -128,7 +102,9 @@ bool TipArrow::Place(const Trigger& pad) {
 void TipArrow::LateUpdate() {
   engine::GameObject* shown = arrow.get();
   if (!shown) return;
-  if (!TipsBtnUI::TipsEnable(world())) {
+  // A thief on the run is the more urgent arrow.
+  const PlayerMove* player = PlayerMove::playerMove.get();
+  if (!TipsBtnUI::TipsEnable(world()) || (player && player->ChasedThief())) {
     if (shown->activeSelf()) shown->SetActive(false);
     return;
   }

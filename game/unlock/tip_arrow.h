@@ -17,16 +17,13 @@ class Trigger;
 
 // Guidance for a player who has lost the thread: while the pad to go to next is off screen, an
 // arrow at the screen's edge points at it with its price beside it. The pad is one already paid
-// into (fewest coins left first), else the cheapest on offer. The tips switch turns it off.
+// into (fewest coins left first), else the cheapest on offer. The tips switch turns it off, and
+// it stands aside while a thief runs off with money.
 //
 // The arrow object is a child of a screen canvas anchored at its centre; this component sits on an
 // object that stays active so it can show and hide the arrow.
 class TipArrow final : public engine::Component {
  public:
-  static constexpr float kEdgeInset = 110.0f;     // canvas units between the arrow and the screen edge
-  static constexpr float kTopInset = 240.0f;      // below the coin bar, the level label and the gear
-  static constexpr float kBottomInset = 160.0f;
-  static constexpr float kOnScreenMargin = 40.0f; // a pad this far inside the edge counts as seen
   static constexpr float kPriceOffset = 110.0f;   // from the arrow towards the screen centre
   static constexpr float kChooseSeconds = 0.25f;  // how often the pad to point at is chosen again
 

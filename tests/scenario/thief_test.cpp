@@ -1,10 +1,14 @@
 // The thief test level played through the pointer: a thief forced with the developer key steals
 // from the pile, and is either caught and its loot picked up, or lets get away.
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "engine/anim/animator.h"
 #include "game/content/thief_templates.h"
+#include "engine/platform/audio.h"
 #include "game/core/m_coin.h"
+#include "game/core/sound_effects.h"
 #include "game/core/process.h"
 #include "game/money/ai_thief.h"
 #include "game/money/money_add_one.h"
@@ -83,6 +87,45 @@ TEST_F(ThiefScenarioTest, AnEscapedThiefsLootIsStillGoneAfterARestart) {
   ASSERT_NE(pile, nullptr);
   EXPECT_EQ(pile->onTable, kSaved - 10);
   EXPECT_EQ(game::Process::normalData->deskCoin[0], kSaved - 10);
+}
+
+// While the thief runs off with the money the HUD says so, once with an alarm, and an edge arrow
+// points at it whenever it is out of view; all of it goes with the thief.
+TEST_F(ThiefScenarioTest, TheAlertShowsWhileTheThiefRunsOffAndGoesWithIt) {
+  world->SetService<engine::Audio>(std::make_unique<engine::RecordingAudio>());
+  auto& audio = dynamic_cast<engine::RecordingAudio&>(*world->GetService<engine::Audio>());
+  auto alarms = [&] {
+    return std::count_if(audio.played.begin(), audio.played.end(),
+                         [](const auto& play) { return play.clip == static_cast<int>(game::Sfx::ThiefAlarm); });
+  };
+  SeededPile();
+  engine::GameObject* warning = Hud("ThiefWarning");
+  engine::GameObject* arrow = Hud("ThiefAlert/ThiefArrow");
+  ASSERT_NE(warning, nullptr);
+  ASSERT_NE(arrow, nullptr);
+  game::AIThief* thief = ForceThief();
+  ASSERT_NE(thief, nullptr);
+  engine::Ref<game::AIThief> seen(*thief);
+  Seconds(1.0f);
+  EXPECT_FALSE(warning->activeInHierarchy());  // walking in is no alarm yet
+  ASSERT_TRUE(FramesUntil([&] { return seen && seen->takeOver; }, 60 * 30));
+  Frame();
+  EXPECT_TRUE(warning->activeInHierarchy());
+  EXPECT_EQ(alarms(), 1);
+
+  // The player turns its back on the runner: the arrow shows the way.
+  bool pointed = false;
+  Press(kThumbAnchor);
+  for (int i = 0; i < 60 * 6 && seen && !seen->runaway; ++i) {
+    MoveTo(kThumbAnchor + engine::vec2(0.0f, -kWalkThumb));
+    pointed = pointed || arrow->activeInHierarchy();
+  }
+  Release();
+  EXPECT_TRUE(pointed);
+  ASSERT_TRUE(FramesUntil([&] { return !seen; }, 60 * 40));
+  EXPECT_FALSE(warning->activeInHierarchy());
+  EXPECT_FALSE(arrow->activeInHierarchy());
+  EXPECT_EQ(alarms(), 1);
 }
 
 }  // namespace
