@@ -14,6 +14,7 @@
 #include "game/core/vibrator_btn_ui.h"
 #include "game/player/thief_alert.h"
 #include "game/player/ui_control.h"
+#include "game/unlock/shop_complete.h"
 #include "game/unlock/tip_arrow.h"
 
 namespace game {
@@ -23,8 +24,8 @@ using engine::vec2;
 using engine::vec4;
 
 constexpr vec4 kInk{0.16f, 0.16f, 0.2f, 1.0f};
-constexpr vec4 kPanel{0.97f, 0.96f, 0.93f, 0.96f};
-constexpr vec4 kBar{1.0f, 1.0f, 1.0f, 0.85f};
+constexpr vec4 kPanel{0.97f, 0.96f, 0.93f, 1.0f};
+constexpr vec4 kBar{1.0f, 1.0f, 1.0f, 1.0f};  // opaque: the scene never shows through the counts
 constexpr vec4 kGold{1.0f, 0.78f, 0.15f, 1.0f};
 constexpr vec4 kAccent{0.3f, 0.62f, 0.95f, 1.0f};
 constexpr vec4 kAlarm{0.86f, 0.18f, 0.16f, 1.0f};
@@ -111,6 +112,36 @@ void BuildThiefAlert(engine::World& world, engine::Transform& canvas) {
   arrow->SetActive(false);
 }
 
+// The "shop complete" panel, hidden until a shop is finished; over everything but the joystick.
+void BuildShopComplete(engine::World& world, engine::Transform& canvas, UI_Manager& manager) {
+  engine::GameObject* holder = Node(world, "ShopComplete", canvas, kCentre, kCentre, {0, 0}, {0, 0});
+  auto* complete = holder->AddComponent<ShopComplete>();
+  manager.shopComplete = complete;
+  engine::GameObject* panel = Node(world, "ShopCompletePanel", holder->transform(), kCentre, kCentre, {0, 60}, {860, 760});
+  AddImage(*panel, engine::Sprite(engine::SpriteShape::RoundedRect), kPanel)->preserveAspect = false;
+  complete->panel = panel;
+  engine::GameObject* title = Node(world, "Title", panel->transform(), kTop, kTop, {0, -50}, {800, 120});
+  auto* heading = AddText(*title, "Shop complete!", 84, engine::TextAnchor::MiddleCenter);
+  heading->bold = true;
+  heading->color = kAccent;
+  engine::GameObject* star = Node(world, "Icon", panel->transform(), kTop, kTop, {0, -200}, {130, 130});
+  AddImage(*star, engine::Sprite(engine::SpriteShape::Coin), kGold)->raycastTarget = false;
+  const struct {
+    const char* name;
+    float y;
+    engine::Ref<engine::Text> ShopComplete::*field;
+  } lines[] = {{"TimePlayed", -340, &ShopComplete::timeText},
+               {"CoinsEarned", -430, &ShopComplete::coinsText},
+               {"StationsBuilt", -520, &ShopComplete::stationsText}};
+  for (const auto& line : lines) {
+    engine::GameObject* row = Node(world, line.name, panel->transform(), kTop, kTop, {0, line.y}, {800, 80});
+    complete->*line.field = AddText(*row, "", 56, engine::TextAnchor::MiddleCenter);
+  }
+  engine::GameObject* hint = Node(world, "Hint", panel->transform(), {0.5f, 0.0f}, {0.5f, 0.0f}, {0, 50}, {800, 70});
+  AddText(*hint, "Tap to play the next shop", 46, engine::TextAnchor::MiddleCenter)->color = kAccent;
+  panel->SetActive(false);
+}
+
 engine::GameObject* BuildHud(engine::World& world) {
   engine::GameObject* hud = world.CreateObject(std::string(kHudTemplate));
   auto* manager = hud->AddComponent<UI_Manager>();
@@ -191,6 +222,7 @@ engine::GameObject* BuildHud(engine::World& world) {
 
   BuildTipArrow(world, canvas);
   BuildThiefAlert(world, canvas);
+  BuildShopComplete(world, canvas, *manager);
 
   // The joystick comes last so its circles are drawn over everything else. It runs the press
   // test the panel relies on, so the HUD's own copy of that test stays off from the start.

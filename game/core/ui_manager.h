@@ -13,6 +13,7 @@ class Transform;
 
 namespace game {
 
+class ShopComplete;
 class UI_Control;
 
 // The HUD: the coin label with its pulsing icon and the level label.
@@ -29,6 +30,7 @@ class UI_Manager final : public engine::Component {
   engine::Ref<engine::Text> coinText;
   engine::Ref<engine::Text> levelText;
   engine::Ref<game::UI_Control> UI_Control;  // the joystick, published by Init
+  engine::Ref<ShopComplete> shopComplete;     // shown over the next shop when one is finished
   // Until the joystick runs the press test, the HUD runs the same test itself so that the settings
   // panel can tell a tap on the playfield from a tap on a button. The joystick switches it off.
   bool pressTest = true;

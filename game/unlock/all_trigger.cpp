@@ -5,7 +5,10 @@
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "game/core/m_level.h"
+#include "game/core/m_main.h"
 #include "game/core/process.h"
+#include "game/unlock/shop_complete.h"
+#include "game/core/ui_manager.h"
 #include "game/npc/ai_level_control.h"
 #include "game/unlock/trigger.h"
 #include "game/unlock/unlock_tree.h"
@@ -103,7 +106,16 @@ void AllTrigger::CheckNew(TriggerType type, int typeNum) {
   if (step.thiefNum) record.thiefNum = *step.thiefNum;
   for (const PadId& pad : step.offers) Offer(pad.type, pad.num);
   if (step.cashierDesk) WaitAICasher(*step.cashierDesk);
-  if (step.nextLevel) M_Level::NextLevel(world());
+  if (step.nextLevel) FinishShop(record);
+}
+
+void AllTrigger::FinishShop(const NormalData& record) {
+  // Taken before the next-level step wipes the wallet and the record it is counted from.
+  const ShopSummary summary = ShopSummary::Of(world(), record);
+  engine::World& w = world();
+  M_Level::NextLevel(w);
+  const UI_Manager* hud = M_Main::ui.get();
+  if (ShopComplete* panel = hud ? hud->shopComplete.get() : nullptr) panel->Show(summary);
 }
 
 void AllTrigger::WaitAICasher(int num) {

@@ -77,6 +77,8 @@ class AllTrigger final : public engine::Component {
 
  private:
   bool LayOutGroup(int groupIndex);
+  // The next-level step, with the finished shop's summary shown over the new one.
+  void FinishShop(const NormalData& record);
   engine::Sequence AnnounceCashier(int num);
 
   std::shared_ptr<NormalData> record_;

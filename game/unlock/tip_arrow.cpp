@@ -24,13 +24,6 @@ using engine::vec3;
 
 namespace {
 
-// A pad's full price as a fresh shop asks it; a pad asking less has been paid into.
-int FullPrice(TriggerType type, int typeNum) {
-  static const NormalData kFresh;
-  const std::span<int> prices = PriceEntries(const_cast<NormalData&>(kFresh), type);
-  return typeNum >= 0 && typeNum < static_cast<int>(prices.size()) ? prices[static_cast<std::size_t>(typeNum)] : 0;
-}
-
 bool Offered(const Trigger& pad) {
   return pad.gameObject().activeInHierarchy() && !pad.unlock && pad.needNum > 0;
 }
@@ -74,7 +67,7 @@ void TipArrow::Choose() {
       Trigger* pad = builder->Pad(type, num);
       if (!pad || !Offered(*pad)) continue;
       if (!cheapest || pad->needNum < cheapest->needNum) cheapest = pad;
-      if (pad->needNum < FullPrice(type, num) && (!started || pad->needNum < started->needNum)) started = pad;
+      if (pad->needNum < FreshPrice(type, num) && (!started || pad->needNum < started->needNum)) started = pad;
     }
   }
   target_ = started ? started : cheapest;

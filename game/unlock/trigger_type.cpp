@@ -50,6 +50,16 @@ std::span<int> PriceEntries(NormalData& record, TriggerType type) {
   return {};
 }
 
+std::span<const int> PriceEntries(const NormalData& record, TriggerType type) {
+  return PriceEntries(const_cast<NormalData&>(record), type);  // the same members, only read
+}
+
+int FreshPrice(TriggerType type, int typeNum) {
+  static const NormalData kFresh;
+  const std::span<const int> prices = PriceEntries(kFresh, type);
+  return typeNum >= 0 && typeNum < static_cast<int>(prices.size()) ? prices[static_cast<std::size_t>(typeNum)] : 0;
+}
+
 bool BuildsStation(TriggerType type) {
   return type == TriggerType::cashierDesk || type == TriggerType::itemDesk || type == TriggerType::spawner ||
          type == TriggerType::makerDesk;

@@ -28,6 +28,10 @@ std::optional<TriggerType> TriggerTypeFromName(std::string_view name);
 
 // The record's remaining prices of one kind, by pad number; the next-level pad has a single one.
 std::span<int> PriceEntries(NormalData& record, TriggerType type);
+std::span<const int> PriceEntries(const NormalData& record, TriggerType type);
+
+// A pad's full price, as a fresh shop asks it; 0 for a number the kind does not have.
+int FreshPrice(TriggerType type, int typeNum);
 
 // Kinds whose pads build a station from PrefebNeed::buildPFList.
 bool BuildsStation(TriggerType type);

@@ -3,12 +3,16 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/physics/collider.h"
+#include "engine/store/record_file.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_layout.h"
 #include "game/core/m_level.h"
 #include "game/core/m_main.h"
+#include "game/core/save_records.h"
 #include "game/core/ui_manager.h"
 #include "game/game_start.h"
 #include "game/money/money_add_one.h"
@@ -32,6 +36,15 @@ void ScenarioTest::Restart(const std::function<void()>& beforeStart) {
   game::ResetAllStatics();
   if (beforeStart) beforeStart();
   Start();
+}
+
+void ScenarioTest::RestoreRecord(const std::function<void(game::NormalData&)>& edit) {
+  Restart([&] {
+    game::NormalData record;
+    edit(record);
+    std::filesystem::create_directories(data.path() / "persistent");
+    std::ofstream(data.path() / "persistent" / "normal0.json") << engine::RecordToJson(record);
+  });
 }
 
 void ScenarioTest::Start() {

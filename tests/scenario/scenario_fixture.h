@@ -15,6 +15,7 @@
 namespace game {
 class PlayerHand;
 class PlayerMove;
+struct NormalData;
 }  // namespace game
 
 namespace scenario {
@@ -38,6 +39,8 @@ class ScenarioTest : public ::testing::Test {
   // Quits the game as the app does on exit (the save record is written) and starts it again on the
   // same data folder; `beforeStart` runs in between, on the files the quit left.
   void Restart(const std::function<void()>& beforeStart = {});
+  // Quits, leaves the record `edit` makes of the default one as the last run's save, and starts.
+  void RestoreRecord(const std::function<void(game::NormalData&)>& edit);
 
   void Frame();
   void Frames(int count);

@@ -54,15 +54,6 @@ class ShopTest : public ScenarioTest {
  protected:
   ShopTest() { Frame(); }
 
-  // Quits, leaves the record `edit` makes of the default one as the last run's save, and starts.
-  void RestoreRecord(const std::function<void(game::NormalData&)>& edit) {
-    Restart([&] {
-      game::NormalData record;
-      edit(record);
-      std::filesystem::create_directories(data.path() / "persistent");
-      std::ofstream(data.path() / "persistent" / "normal0.json") << engine::RecordToJson(record);
-    });
-  }
   // Every pad paid but the last.
   void RestoreFinishedShop() {
     RestoreRecord([](game::NormalData& r) {

@@ -1,22 +1,23 @@
 // The guidance arrow toward the next pad and the switch that turns it off, in the shop.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 
 #include "engine/store/key_value_store.h"
-#include "engine/store/record_file.h"
 #include "engine/ui/text.h"
 #include "game/core/game_services.h"
+#include "game/core/m_coin.h"
+#include "game/core/m_main.h"
+#include "game/core/process.h"
 #include "game/core/m_level.h"
 #include "game/core/save_records.h"
 #include "game/core/tips_btn_ui.h"
 #include "game/player/player_move.h"
 #include "game/unlock/all_trigger.h"
+#include "game/unlock/shop_complete.h"
 #include "game/unlock/tip_arrow.h"
 #include "game/unlock/trigger.h"
+#include "game/unlock/trigger_type.h"
 #include "tests/scenario/scenario_fixture.h"
 
 namespace scenario {
@@ -54,16 +55,6 @@ class TipsTest : public ScenarioTest {
     Release();
   }
 
-  // Quits, leaves `edit` of the default record as the last run's save, and starts.
-  void RestoreRecord(const std::function<void(game::NormalData&)>& edit) {
-    Restart([&] {
-      game::NormalData record;
-      edit(record);
-      std::filesystem::create_directories(data.path() / "persistent");
-      std::ofstream(data.path() / "persistent" / "normal0.json") << engine::RecordToJson(record);
-    });
-    Frames(1);
-  }
 };
 
 TEST_F(TipsTest, TheArrowPointsAtAnOffScreenPadWithItsPriceAndHidesOnceItIsInView) {
@@ -153,6 +144,7 @@ TEST_F(TipsTest, AfterARestartMidShopTheFirstFrameShowsTheArrowTowardTheNextPad)
       r.worker = {0, 0, 270, 310};
       r.workerLevel1 = {0, 0, 0, 70, 100, 130};
     });
+    Frame();
     const game::Trigger* target = Tips().target();
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->type, c.type);
@@ -160,6 +152,63 @@ TEST_F(TipsTest, AfterARestartMidShopTheFirstFrameShowsTheArrowTowardTheNextPad)
     EXPECT_TRUE(ArrowShown());
     EXPECT_EQ(ArrowPrice(), c.price);
   }
+}
+
+// Paying the last pad replays the shop as before, and over the new one a panel says what the
+// finished shop achieved until the player taps.
+TEST_F(TipsTest, AFinishedShopIsCelebratedOverTheNewShopUntilATap) {
+  RestoreRecord([](game::NormalData& r) {
+    for (int i = 0; i < game::kTriggerTypeCount; ++i) {
+      for (int& price : game::PriceEntries(r, static_cast<TriggerType>(i))) price = 0;
+    }
+    r.nextLevel = 2;
+  });
+  Seconds(2.5f);
+  game::M_Coin::GetCoin(*world, 5);
+  const int wallet = game::M_Coin::Coin(*world);
+  engine::GameObject* panel = Hud("ShopComplete/ShopCompletePanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->activeInHierarchy());
+  game::Trigger& last = *Builder().Pad(TriggerType::nextLevel, 0);
+  const engine::Ref<engine::GameObject> oldLevel(&Level());
+  const vec3 on = last.transform().position();
+  PlayerRoot().transform().SetPosition(vec3(on.x, 0.0f, on.z));
+  ASSERT_TRUE(FramesUntil([&] { return game::M_Main::level->insLevel.get() != oldLevel.get(); }, 60 * 5));
+  Frame();
+
+  ASSERT_TRUE(panel->activeInHierarchy());
+  auto line = [&](const char* name) {
+    return Hud(std::string("ShopComplete/ShopCompletePanel/") + name)->GetComponent<engine::Text>()->text;
+  };
+  int stations = 0;
+  int prices = 0;
+  for (int i = 0; i < game::kTriggerTypeCount; ++i) {
+    const auto type = static_cast<TriggerType>(i);
+    const int count = static_cast<int>(game::PriceEntries(*game::Process::normalData, type).size());
+    for (int k = 0; k < count; ++k) prices += game::FreshPrice(type, k);
+    if (game::BuildsStation(type)) stations += count;
+  }
+  EXPECT_EQ(stations, 30);  // 2 checkouts, 9 shelves, 12 farms and 7 maker desks
+  EXPECT_EQ(line("StationsBuilt"), "Stations built  " + std::to_string(stations));
+  // The wallet paid the last two coins; everything else the shop earned went into its pads.
+  EXPECT_EQ(line("CoinsEarned"), "Coins earned  " + std::to_string(prices + wallet - 2 - game::NormalData{}.coin));
+  EXPECT_EQ(line("TimePlayed"), "Time played  0:02");
+  // The new shop's clock starts from nothing.
+  EXPECT_LE(game::GameStore(*world).GetInt(game::ShopComplete::kSecondsKey, 0), 1);
+
+  Frames(30);
+  EXPECT_TRUE(panel->activeInHierarchy());
+  Press(kThumbAnchor);
+  Release();
+  EXPECT_FALSE(panel->activeInHierarchy());
+}
+
+TEST(PlayTimeText, ReadsAsHoursMinutesAndSeconds) {
+  EXPECT_EQ(game::PlayTimeText(0), "0:00");
+  EXPECT_EQ(game::PlayTimeText(42), "0:42");
+  EXPECT_EQ(game::PlayTimeText(12 * 60 + 5), "12:05");
+  EXPECT_EQ(game::PlayTimeText(2 * 3600 + 45 * 60 + 10), "2:45:10");
+  EXPECT_EQ(game::PlayTimeText(-3), "0:00");
 }
 
 }  // namespace
