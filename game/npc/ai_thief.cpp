@@ -1,4 +1,4 @@
-#include "game/money/ai_thief.h"
+#include "game/npc/ai_thief.h"
 
 #include <vector>
 
@@ -39,7 +39,7 @@ void AIThief::Arrived() {
 
 void AIThief::Steal() {
   if (MoneyTrigger* pile = MoneyTrigger::trigger.get()) {
-    pile->ThiefGetMoney(transform());
+    pile->ThiefGetMoney([this](engine::GameObject& money) { TakeMoney(money); });
   } else {
     world().log().Warning("AIThief: no money pile to steal from");
   }

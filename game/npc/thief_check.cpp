@@ -1,4 +1,4 @@
-#include "game/money/thief_check.h"
+#include "game/npc/thief_check.h"
 
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
