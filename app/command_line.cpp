@@ -60,6 +60,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.dumpFile)) return result;
     } else if (a == "--level") {
       if (!value(o.level)) return result;
+      if (o.level.empty()) {
+        result.error = "--level needs a level name, not an empty text";
+        return result;
+      }
     } else if (a == "--screenshot") {
       if (!value(o.screenshotFile)) return result;
     } else if (a == "--window") {

@@ -8,6 +8,7 @@
 #include "app/stop_signal.h"
 #include "engine/core/scene_dump.h"
 #include "engine/core/world.h"
+#include "engine/platform/log.h"
 #include "engine/store/key_value_store.h"
 #include "game/game_start.h"
 
@@ -26,11 +27,12 @@ bool Session::Start() {
       game::StartGame(*world_, game::GameSetup{.dataDir = options_.dataDir, .levelTemplate = options_.level});
   if (world_->log().Contains("No data folder")) return false;
   if (!root && !options_.level.empty()) {
-    std::cerr << "threadline: there is no level template '" << options_.level << "'\n";
+    std::cerr << "threadline: there is no level template '" << engine::Printable(options_.level) << "'\n";
+    startFailure_ = kExitBadInput;
     return false;
   }
   if (options_.statsEvery > 0.0 && !world_->AddSystem<StatsReporter>(options_.statsEvery, options_.statsFile).ok()) {
-    std::cerr << "threadline: cannot write the stats to '" << options_.statsFile << "'\n";
+    std::cerr << "threadline: cannot write the stats to '" << engine::Printable(options_.statsFile) << "'\n";
     return false;
   }
   return true;
@@ -64,7 +66,7 @@ bool Session::WriteDump(const std::string& file) {
   std::ofstream out(file);
   out << engine::DumpScene(*world_) << '\n';
   if (!out) {
-    std::cerr << "threadline: cannot write the dump to '" << file << "'\n";
+    std::cerr << "threadline: cannot write the dump to '" << engine::Printable(file) << "'\n";
     return false;
   }
   return true;

@@ -62,6 +62,7 @@ TEST(CommandLine, RejectsBadArgumentsWithAClearMessage) {
       {{"--window", "960x-5"}, "'960x-5'"},
       {{"--window", "960x540x2"}, "'960x540x2'"},
       {{"--level"}, "--level needs a value"},
+      {{"--level", ""}, "--level needs a level name"},
       {{"--stats-every", "0"}, "'0'"},
       {{"--stats-every", "-5"}, "'-5'"},
       {{"--stats-file", "s.jsonl"}, "needs --stats-every"},

@@ -159,9 +159,22 @@ TEST_F(ScriptRunTest, LevelFlagLoadsTheNamedTemplateAndRefusesAnUnknownOne) {
   ASSERT_NE(spawner, nullptr);
   EXPECT_GT((*FindComponent(*spawner, "AllCustomer"))["cusNum"].get<int>(), 0) << "customers come in two seconds";
 
-  game::ResetAllStatics();
-  options.level = "NoSuchLevel";
-  EXPECT_EQ(app::RunHeadless(options, {}), 1);
+  // A name that names no level is a wrong argument; however long, it is echoed cut to 200 bytes.
+  const std::string prefix = "threadline: there is no level template '";
+  for (const std::string& name : {std::string("NoSuchLevel"), std::string(10'000, 'L')}) {
+    game::ResetAllStatics();
+    options.level = name;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::RunHeadless(options, {}), app::kExitBadInput);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::size_t at = err.find(prefix);
+    ASSERT_NE(at, std::string::npos) << err;
+    const std::size_t end = err.find("'\n", at + prefix.size());
+    ASSERT_NE(end, std::string::npos);
+    const std::string echoed = err.substr(at + prefix.size(), end - at - prefix.size());
+    EXPECT_LE(echoed.size(), 200u);
+    EXPECT_EQ(echoed.rfind(name.substr(0, 11), 0), 0u) << echoed;
+  }
 }
 
 }  // namespace
