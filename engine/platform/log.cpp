@@ -46,9 +46,13 @@ bool IsPowerOfTen(std::size_t n) {
 }  // namespace
 
 std::string Printable(std::string_view text, std::size_t maxBytes) {
+  // The note of what was cut counts against maxBytes too; this much room covers the longest note.
+  const std::size_t noteRoom = std::string("... ( more bytes)").size() + std::to_string(text.size()).size();
   std::string out;
   out.reserve(std::min(text.size(), maxBytes) + 16);
   std::size_t i = 0;
+  std::size_t lastFit = 0;  // input bytes consumed while the text still left room for the note
+  std::size_t outFit = 0;
   while (i < text.size()) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     std::size_t length = 1;
@@ -68,9 +72,14 @@ std::string Printable(std::string_view text, std::size_t maxBytes) {
     if (out.size() + piece.size() > maxBytes) break;
     out += piece;
     i += length;
+    if (out.size() + noteRoom <= maxBytes) {
+      lastFit = i;
+      outFit = out.size();
+    }
   }
-  if (i < text.size()) out += "... (" + std::to_string(text.size() - i) + " more bytes)";
-  return out;
+  if (i == text.size()) return out;
+  out.resize(outFit);
+  return out + "... (" + std::to_string(text.size() - lastFit) + " more bytes)";
 }
 
 Log::~Log() { FlushRepeats(); }

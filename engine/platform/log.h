@@ -16,7 +16,8 @@ struct LogLine {
 };
 
 // `text` made safe to print: control bytes and bytes that are not UTF-8 become \xNN (a tab \t), and
-// anything beyond `maxBytes` is cut and replaced by a note of how much was left out. For texts that
+// anything beyond `maxBytes` is cut and replaced by a note of how much was left out, the note counted
+// within `maxBytes` (a bound shorter than the note, some 25 bytes, gives the note alone). For texts that
 // come from files, scripts or the command line.
 std::string Printable(std::string_view text, std::size_t maxBytes = 200);
 
@@ -24,8 +25,9 @@ std::string Printable(std::string_view text, std::size_t maxBytes = 200);
 // what the game wrote; echoes to stderr from a chosen level up.
 //
 // Every line passes through Printable (cut at kMaxLineBytes). A warning or error that was already
-// echoed is not echoed again: its repeats are counted, and the count is echoed at 10, 100, 1000, ...
-// and once more when the log goes away, so a failure that recurs every frame costs a few lines.
+// echoed is not echoed again: its repeats are counted, and "(seen N times) " and the line are echoed
+// at its 2nd, 11th, 101st, 1001st, ... time and once more when the log goes away, so a failure that
+// recurs every frame costs a few lines.
 class Log {
  public:
   static constexpr std::size_t kKeptLines = 4096;

@@ -32,11 +32,25 @@ TEST(LogPrintable, EscapesControlBytesAndBrokenUtf8AndCutsLongText) {
       {"lone \x9b and \xff\xfe", 200, "lone \\x9B and \\xFF\\xFE"},
       {"cut \xe6\x88", 200, "cut \\xE6\\x88"},   // a truncated sequence is bytes
       {"\xed\xa0\x80", 200, "\\xED\\xA0\\x80"},  // a surrogate is not UTF-8
-      {"0123456789abcdef", 10, "0123456789... (6 more bytes)"},
-      {"\x01\x02\x03", 8, "\\x01\\x02... (1 more bytes)"},  // never half an escape
+      // Cut so that the text and the note of what was left out fit in the bound together.
+      {std::string(40, 'a'), 30, std::string(11, 'a') + "... (29 more bytes)"},
+      {std::string(30, 'a'), 30, std::string(30, 'a')},
+      {std::string(20, '\x01'), 30, "\\x01\\x01... (18 more bytes)"},  // never half an escape
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Printable(c.in, c.max), c.out);
+  }
+}
+
+TEST(LogPrintable, NeverLongerThanItsBoundNoteIncluded) {
+  for (std::size_t max : {30u, 31u, 47u, 200u, 1000u}) {
+    for (std::size_t size : {max - 1, max, max + 1, max * 3, std::size_t{100'000}}) {
+      for (char c : {'k', '\x1b'}) {
+        const std::string cut = Printable(std::string(size, c), max);
+        EXPECT_LE(cut.size(), max) << max << " " << size;
+        if (cut.size() < size) EXPECT_NE(cut.find(" more bytes)"), std::string::npos);
+      }
+    }
   }
 }
 
@@ -46,7 +60,7 @@ TEST(LogWrite, KeepsEveryLineButCutsAndEscapesIt) {
   log.Warning("key \"" + std::string(10'000'000, 'k') + "\" refused");
   log.Error("bad byte \x1b");
   ASSERT_EQ(log.Lines().size(), 2u);
-  EXPECT_LE(log.Lines()[0].text.size(), Log::kMaxLineBytes + 40);
+  EXPECT_LE(log.Lines()[0].text.size(), Log::kMaxLineBytes);
   EXPECT_NE(log.Lines()[0].text.find("more bytes)"), std::string::npos);
   EXPECT_EQ(log.Lines()[1].text, "bad byte \\x1B");
 }
