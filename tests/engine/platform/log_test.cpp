@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,6 +100,43 @@ TEST(LogEcho, AFailureThatRepeatsIsEchoedOnceAndThenAsACount) {
       "[warning] (seen 650 times) store: refused",
   };
   EXPECT_EQ(failures, expected);
+}
+
+// The run's log file: every line from info up, repeats counted as on the terminal, the previous
+// run's file kept beside it, and a bound on what one run writes there.
+TEST(LogFile, KeepsTheRunsLinesBesideTheLastRunsAndStopsAtItsBound) {
+  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "log_file_test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "threadline.log").string();
+  auto read = [](const std::string& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  {
+    Log log;
+    log.SetEchoLevel(static_cast<int>(LogLevel::Error) + 1);
+    ASSERT_TRUE(log.WriteToFile(path));
+    log.Debug("not kept");
+    log.Info("+++");
+    for (int i = 0; i < 11; ++i) log.Warning("store: refused");
+  }
+  EXPECT_EQ(SplitLines(read(path)),
+            (std::vector<std::string>{"[info] +++", "[warning] store: refused", "[warning] (seen 2 times) store: refused",
+                                      "[warning] (seen 11 times) store: refused"}));
+  {
+    Log log;
+    log.SetEchoLevel(static_cast<int>(LogLevel::Error) + 1);
+    ASSERT_TRUE(log.WriteToFile(path));
+    for (int i = 0; i < 20000; ++i) log.Info("T money " + std::to_string(i) + std::string(100, '.'));
+  }
+  EXPECT_NE(read(path + ".old").find("[info] +++"), std::string::npos);  // the run before
+  const std::string kept = read(path);
+  EXPECT_LE(kept.size(), Log::kMaxFileBytes + 200);
+  EXPECT_NE(kept.find("[info] T money 0."), std::string::npos);
+  EXPECT_NE(kept.find("the log file is full"), std::string::npos);
+  EXPECT_EQ(kept.find("T money 19999"), std::string::npos);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
