@@ -23,8 +23,16 @@ Session::~Session() {
 bool Session::Start() {
   // Seeded before the level is built, so a seed replays its customers and thieves too.
   if (options_.seed || options_.autoplay) world_->random().Seed(options_.seed.value_or(kDefaultAutoplaySeed));
-  engine::GameObject* root =
-      game::StartGame(*world_, game::GameSetup{.dataDir = options_.dataDir, .levelTemplate = options_.level});
+  // A player's own window: the terminal shows what went wrong, the game's notes go to a file, and
+  // the developer keys wait for --dev. Headless, scripted and autoplayed runs print everything.
+  const bool playersWindow = !options_.headless && options_.scriptFile.empty() && !options_.autoplay;
+  game::GameSetup setup{.dataDir = options_.dataDir, .levelTemplate = options_.level};
+  setup.developerKeys = !playersWindow || options_.dev;
+#if !defined(__EMSCRIPTEN__)  // the page has no terminal: its console is its log, as it was
+  if (playersWindow && !options_.verbose) world_->log().SetEchoLevel(static_cast<int>(engine::LogLevel::Warning));
+  setup.logFile = playersWindow;
+#endif
+  engine::GameObject* root = game::StartGame(*world_, setup);
   if (world_->log().Contains("No data folder")) return false;
   if (!root && !options_.level.empty()) {
     std::cerr << "threadline: there is no level template '" << engine::Printable(options_.level) << "'\n";

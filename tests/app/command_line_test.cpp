@@ -26,6 +26,13 @@ TEST(CommandLine, ParsesTheHeadlessRun) {
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.options.windowWidth, 960);
   EXPECT_EQ(r.options.windowHeight, 540);
+  EXPECT_FALSE(r.options.verbose);
+  EXPECT_FALSE(r.options.dev);
+
+  r = app::ParseCommandLine({"--verbose", "--dev"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.verbose);
+  EXPECT_TRUE(r.options.dev);
 }
 
 TEST(CommandLine, ParsesTheAutoplayedRun) {
