@@ -25,7 +25,7 @@ const char* Usage() {
          "                  [--dump FILE] [--screenshot FILE] [--window WxH] [--level NAME]\n"
          "                  [--autoplay [--report FILE] [--seed N] [--autoplay-limit GAME_SECONDS]\n"
          "                              [--autoplay-replays N]]\n"
-         "                  [--stats-every SECONDS [--stats-file FILE]]\n"
+         "                  [--stats-every SECONDS [--stats-file FILE]] [--verbose] [--dev]\n"
          "exit codes: 0 done; 1 the game could not start or write the dump or screenshot; 2 bad command\n"
          "            line or script; 3 the last save of the run did not reach the disk\n";
 }
@@ -46,6 +46,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     std::string v;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
+    } else if (a == "--dev") {
+      o.dev = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--data-dir") {
@@ -60,6 +64,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.dumpFile)) return result;
     } else if (a == "--level") {
       if (!value(o.level)) return result;
+      if (o.level.empty()) {
+        result.error = "--level needs a level name, not an empty text";
+        return result;
+      }
     } else if (a == "--screenshot") {
       if (!value(o.screenshotFile)) return result;
     } else if (a == "--window") {

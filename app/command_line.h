@@ -39,6 +39,11 @@ struct Options {
   // A line of object, pool and memory counts every this many seconds of play (JSON lines).
   double statsEvery = 0.0;
   std::string statsFile;  // where those lines go; empty: standard error
+  // A player's window echoes only warnings and errors and keeps the rest in the data folder's
+  // log file; --verbose echoes everything, as headless and scripted runs do.
+  bool verbose = false;
+  // The developer keys (C, T, P) in a player's window; headless and scripted runs always have them.
+  bool dev = false;
   bool help = false;
 };
 

@@ -13,7 +13,7 @@ constexpr long kDefaultFrames = 600;  // with neither a limit nor a script: ten 
 
 int RunHeadless(const Options& options, const std::vector<ScriptCommand>& script) {
   Session session(options);
-  if (!session.Start()) return 1;
+  if (!session.Start()) return session.startFailure();
   engine::World& world = session.world();
 
   if (options.autoplay) {

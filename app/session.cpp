@@ -8,6 +8,7 @@
 #include "app/stop_signal.h"
 #include "engine/core/scene_dump.h"
 #include "engine/core/world.h"
+#include "engine/platform/log.h"
 #include "engine/store/key_value_store.h"
 #include "game/game_start.h"
 
@@ -22,15 +23,24 @@ Session::~Session() {
 bool Session::Start() {
   // Seeded before the level is built, so a seed replays its customers and thieves too.
   if (options_.seed || options_.autoplay) world_->random().Seed(options_.seed.value_or(kDefaultAutoplaySeed));
-  engine::GameObject* root =
-      game::StartGame(*world_, game::GameSetup{.dataDir = options_.dataDir, .levelTemplate = options_.level});
+  // A player's own window: the terminal shows what went wrong, the game's notes go to a file, and
+  // the developer keys wait for --dev. Headless, scripted and autoplayed runs print everything.
+  const bool playersWindow = !options_.headless && options_.scriptFile.empty() && !options_.autoplay;
+  game::GameSetup setup{.dataDir = options_.dataDir, .levelTemplate = options_.level};
+  setup.developerKeys = !playersWindow || options_.dev;
+#if !defined(__EMSCRIPTEN__)  // the page has no terminal: its console is its log, as it was
+  if (playersWindow && !options_.verbose) world_->log().SetEchoLevel(static_cast<int>(engine::LogLevel::Warning));
+  setup.logFile = playersWindow;
+#endif
+  engine::GameObject* root = game::StartGame(*world_, setup);
   if (world_->log().Contains("No data folder")) return false;
   if (!root && !options_.level.empty()) {
-    std::cerr << "threadline: there is no level template '" << options_.level << "'\n";
+    std::cerr << "threadline: there is no level template '" << engine::Printable(options_.level) << "'\n";
+    startFailure_ = kExitBadInput;
     return false;
   }
   if (options_.statsEvery > 0.0 && !world_->AddSystem<StatsReporter>(options_.statsEvery, options_.statsFile).ok()) {
-    std::cerr << "threadline: cannot write the stats to '" << options_.statsFile << "'\n";
+    std::cerr << "threadline: cannot write the stats to '" << engine::Printable(options_.statsFile) << "'\n";
     return false;
   }
   return true;
@@ -64,7 +74,7 @@ bool Session::WriteDump(const std::string& file) {
   std::ofstream out(file);
   out << engine::DumpScene(*world_) << '\n';
   if (!out) {
-    std::cerr << "threadline: cannot write the dump to '" << file << "'\n";
+    std::cerr << "threadline: cannot write the dump to '" << engine::Printable(file) << "'\n";
     return false;
   }
   return true;

@@ -20,6 +20,9 @@ class Session {
 
   engine::World& world() { return *world_; }
   bool Start();
+  // After Start failed: the exit code it calls for (kExitBadInput for a level name that names no
+  // level, 1 otherwise).
+  int startFailure() const { return startFailure_; }
   void Pause(bool paused);
   // Quits the game (the components save) and flushes the store. True when the last save reached
   // the disk; later calls return the same answer.
@@ -32,6 +35,7 @@ class Session {
   std::unique_ptr<engine::World> world_;
   bool quit_ = false;
   bool saved_ = true;
+  int startFailure_ = 1;
 };
 
 }  // namespace app

@@ -35,7 +35,7 @@ int RunWindowed(const Options& options, const std::vector<ScriptCommand>& script
   Session session(options);
   engine::World& world = session.world();
   window->Attach(world);
-  if (!session.Start()) return 1;
+  if (!session.Start()) return session.startFailure();
   if (!engine::UiLayout::FindActiveCamera(world)) BuildDemoScene(world);
 
   long limit = options.frames ? *options.frames : options.seconds ? FramesFor(*options.seconds) : -1;

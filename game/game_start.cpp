@@ -9,6 +9,7 @@
 #include "engine/store/key_value_store.h"
 #include "game/content/content_templates.h"
 #include "game/content/game_template.h"
+#include "game/core/developer_keys.h"
 #include "game/core/m_coin.h"
 #include "game/core/m_level.h"
 #include "game/core/m_main.h"
@@ -62,6 +63,10 @@ engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
   }
   std::string error;
   if (!paths->EnsureExists(&error)) world.log().Error("Cannot create the data folder: " + error);
+  if (setup.logFile && !world.log().WriteToFile((paths->Root() / kLogFileName).string())) {
+    world.log().Warning("Cannot write the log file in " + paths->Root().string());
+  }
+  world.SetService(std::make_unique<DeveloperKeys>(DeveloperKeys{setup.developerKeys}));
   world.SetService(std::make_unique<engine::DataPaths>(*paths));
   auto& store = world.SetService(std::make_unique<engine::KeyValueStore>(paths->PrefsFile(), world.log()));
   // Bound before loading: the load finishes a save of both files that a kill interrupted.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 class GameObject;
@@ -9,11 +10,16 @@ class World;
 
 namespace game {
 
+// The run's log in the data folder, when the app asks for one (the last run's beside it as .old).
+inline constexpr std::string_view kLogFileName = "threadline.log";
+
 // Everything the game needs from the app before its first frame.
 struct GameSetup {
   std::string dataDir;        // <data>: the store lives here, the save record under persistent/
   std::string levelName;      // the prefix of the level templates to load; empty: the game's own ("Level")
   std::string levelTemplate;  // when set, this level template is loaded in place of the stored number
+  bool developerKeys = true;  // C, T and P act (see DeveloperKeys)
+  bool logFile = false;       // the run's log is also kept in <data>/threadline.log
 };
 
 // Puts every class-wide member of the game back to its default. StartGame runs it first, so each

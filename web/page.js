@@ -67,10 +67,14 @@
   };
   window.threadline = page;
 
-  // `?level=UnlockLevel1` plays another level template, as --level does on a desktop.
-  const level = new URLSearchParams(location.search).get('level');
+  // `?level=UnlockLevel1` plays another level template, as --level does on a desktop; `?dev=1`
+  // turns the developer keys on, as --dev does.
+  const query = new URLSearchParams(location.search);
+  const level = query.get('level');
+  const args = level && /^[A-Za-z0-9]+$/.test(level) ? ['--level', level] : [];
+  if (query.get('dev') === '1') args.push('--dev');
   var Module = {
-    arguments: level && /^[A-Za-z0-9]+$/.test(level) ? ['--level', level] : [],
+    arguments: args,
     canvas: canvas,
     threadlinePage: page,
     threadlineNavUrls: {

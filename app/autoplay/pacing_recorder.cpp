@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/autoplay/scene_scan.h"
-#include "game/money/ai_thief.h"
+#include "game/npc/ai_thief.h"
 #include "game/npc/ai_cus.h"
 #include "game/npc/ai_worker.h"
 #include "game/production/item_control.h"

@@ -1,7 +1,7 @@
 #include "app/autoplay/scene_scan.h"
 
 #include "engine/core/world.h"
-#include "game/money/ai_thief.h"
+#include "game/npc/ai_thief.h"
 #include "game/money/money_add_one.h"
 #include "game/money/money_trigger.h"
 #include "game/money/start_coin.h"

@@ -7,7 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "game/core/m_coin.h"
-#include "game/money/ai_thief.h"
+#include "game/npc/ai_thief.h"
 #include "game/money/money_add_one.h"
 #include "game/money/money_trigger.h"
 #include "game/money/start_coin.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace engine {
 
@@ -46,9 +47,13 @@ bool IsPowerOfTen(std::size_t n) {
 }  // namespace
 
 std::string Printable(std::string_view text, std::size_t maxBytes) {
+  // The note of what was cut counts against maxBytes too; this much room covers the longest note.
+  const std::size_t noteRoom = std::string("... ( more bytes)").size() + std::to_string(text.size()).size();
   std::string out;
   out.reserve(std::min(text.size(), maxBytes) + 16);
   std::size_t i = 0;
+  std::size_t lastFit = 0;  // input bytes consumed while the text still left room for the note
+  std::size_t outFit = 0;
   while (i < text.size()) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     std::size_t length = 1;
@@ -68,18 +73,39 @@ std::string Printable(std::string_view text, std::size_t maxBytes) {
     if (out.size() + piece.size() > maxBytes) break;
     out += piece;
     i += length;
+    if (out.size() + noteRoom <= maxBytes) {
+      lastFit = i;
+      outFit = out.size();
+    }
   }
-  if (i < text.size()) out += "... (" + std::to_string(text.size() - i) + " more bytes)";
-  return out;
+  if (i == text.size()) return out;
+  out.resize(outFit);
+  return out + "... (" + std::to_string(text.size() - lastFit) + " more bytes)";
 }
 
-Log::~Log() { FlushRepeats(); }
+Log::~Log() {
+  FlushRepeats();
+  if (file_) std::fclose(file_);
+}
+
+bool Log::WriteToFile(const std::string& path) {
+  if (file_) std::fclose(file_);
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) std::filesystem::rename(path, path + ".old", ec);
+  file_ = std::fopen(path.c_str(), "w");
+  fileBytes_ = 0;
+  return file_ != nullptr;
+}
+
+bool Log::Echoed(LogLevel level) const {
+  return static_cast<int>(level) >= echoLevel_ || (file_ && level >= LogLevel::Info);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
   std::string line = Printable(text, kMaxLineBytes);
   if (lines_.size() == kKeptLines) lines_.pop_front();
   lines_.push_back({level, line});
-  if (static_cast<int>(level) < echoLevel_) return;
+  if (!Echoed(level)) return;
   if (level >= LogLevel::Warning && SeenBefore(level, line)) return;
   Echo(level, line);
 }
@@ -102,7 +128,7 @@ bool Log::SeenBefore(LogLevel level, const std::string& text) {
   return false;
 }
 
-void Log::EchoRepeats(const std::string& text, Repeats& repeats) const {
+void Log::EchoRepeats(const std::string& text, Repeats& repeats) {
   if (repeats.count == repeats.reported) return;
   repeats.reported = repeats.count;
   Echo(repeats.level, "(seen " + std::to_string(repeats.count + 1) + " times) " + Printable(text, 120));
@@ -112,8 +138,17 @@ void Log::FlushRepeats() {
   for (auto& [text, repeats] : failures_) EchoRepeats(text, repeats);
 }
 
-void Log::Echo(LogLevel level, std::string_view text) const {
-  std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
+void Log::Echo(LogLevel level, std::string_view text) {
+  const int size = static_cast<int>(text.size());
+  if (static_cast<int>(level) >= echoLevel_) std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), size, text.data());
+  if (!file_ || level < LogLevel::Info || fileBytes_ >= kMaxFileBytes) return;
+  fileBytes_ += text.size() + 12;
+  if (fileBytes_ >= kMaxFileBytes) {
+    std::fputs("[warning] the log file is full; the rest of this run is not kept here\n", file_);
+  } else {
+    std::fprintf(file_, "[%s] %.*s\n", LevelName(level), size, text.data());
+  }
+  std::fflush(file_);  // a killed game keeps what it wrote
 }
 
 bool Log::Contains(std::string_view fragment) const { return Count(fragment) > 0; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <string>
@@ -16,7 +17,8 @@ struct LogLine {
 };
 
 // `text` made safe to print: control bytes and bytes that are not UTF-8 become \xNN (a tab \t), and
-// anything beyond `maxBytes` is cut and replaced by a note of how much was left out. For texts that
+// anything beyond `maxBytes` is cut and replaced by a note of how much was left out, the note counted
+// within `maxBytes` (a bound shorter than the note, some 25 bytes, gives the note alone). For texts that
 // come from files, scripts or the command line.
 std::string Printable(std::string_view text, std::size_t maxBytes = 200);
 
@@ -24,14 +26,17 @@ std::string Printable(std::string_view text, std::size_t maxBytes = 200);
 // what the game wrote; echoes to stderr from a chosen level up.
 //
 // Every line passes through Printable (cut at kMaxLineBytes). A warning or error that was already
-// echoed is not echoed again: its repeats are counted, and the count is echoed at 10, 100, 1000, ...
-// and once more when the log goes away, so a failure that recurs every frame costs a few lines.
+// echoed is not echoed again: its repeats are counted, and "(seen N times) " and the line are echoed
+// at its 2nd, 11th, 101st, 1001st, ... time and once more when the log goes away, so a failure that
+// recurs every frame costs a few lines.
 class Log {
  public:
   static constexpr std::size_t kKeptLines = 4096;
   static constexpr std::size_t kMaxLineBytes = 1000;
   // Distinct repeated failures remembered for the echo; beyond that the oldest counts are reported.
   static constexpr std::size_t kTrackedFailures = 64;
+  // What one run may write to its log file; the rest of the run is not kept there.
+  static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
   Log() = default;
   ~Log();
@@ -52,6 +57,10 @@ class Log {
 
   // Lines at or above this level go to stderr; LogLevel::Error + 1 silences the echo.
   void SetEchoLevel(int level) { echoLevel_ = level; }
+  // From now on every line from Info up also goes to `path`, repeats counted as on stderr. The
+  // previous run's file is kept beside it as `path` + ".old". False (and no file) if it cannot be
+  // opened.
+  bool WriteToFile(const std::string& path);
   // Echoes the counts of repeats not reported yet (the destructor does it too).
   void FlushRepeats();
 
@@ -62,14 +71,17 @@ class Log {
     std::size_t reported = 0;  // the count last echoed
     std::size_t order = 0;     // when it was first seen
   };
-  void Echo(LogLevel level, std::string_view text) const;
-  void EchoRepeats(const std::string& text, Repeats& repeats) const;
+  void Echo(LogLevel level, std::string_view text);
+  void EchoRepeats(const std::string& text, Repeats& repeats);
+  bool Echoed(LogLevel level) const;
   bool SeenBefore(LogLevel level, const std::string& text);
 
   std::deque<LogLine> lines_;
   std::map<std::string, Repeats, std::less<>> failures_;
   std::size_t failuresSeen_ = 0;
   int echoLevel_ = static_cast<int>(LogLevel::Info);
+  std::FILE* file_ = nullptr;
+  std::size_t fileBytes_ = 0;
 };
 
 }  // namespace engine

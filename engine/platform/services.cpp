@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdio>
+#include <deque>
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -24,8 +26,31 @@ void LocalAnalytics::SetCustomDimension01(std::string_view text) {
 
 void LocalAnalytics::Append(std::string_view line) {
   if (path_.empty()) return;
-  std::ofstream out(path_, std::ios::app);
-  out << line << '\n';
+  // The newest lines already there, leaving room for this one.
+  std::deque<std::string> kept;
+  std::size_t total = 0;
+  {
+    std::ifstream in(path_);
+    for (std::string old; std::getline(in, old); ++total) {
+      kept.push_back(std::move(old));
+      if (kept.size() == kKeptLines) kept.pop_front();
+    }
+  }
+  if (total < kKeptLines) {
+    std::ofstream out(path_, std::ios::app);
+    out << line << '\n';
+    return;
+  }
+  // Full: the newest lines are written afresh beside it and moved over it in one step.
+  const std::string fresh = path_ + ".new";
+  {
+    std::ofstream out(fresh, std::ios::trunc);
+    for (const std::string& old : kept) out << old << '\n';
+    out << line << '\n';
+    if (!out) return;
+  }
+  std::error_code ec;
+  std::filesystem::rename(fresh, path_, ec);
 }
 
 std::string NewGuid() {

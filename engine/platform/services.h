@@ -57,8 +57,12 @@ class RecordingHaptics final : public Haptics {
 };
 
 // Appends one JSON line per call to a file; with an empty path it only records.
+// Appends one JSON line per call to a journal file, keeping only the newest kKeptLines lines so a
+// game launched every day for years does not grow it without end.
 class LocalAnalytics final : public Analytics {
  public:
+  static constexpr std::size_t kKeptLines = 1000;
+
   explicit LocalAnalytics(std::string jsonlPath = {}) : path_(std::move(jsonlPath)) {}
   void Start() override;
   void SetCustomDimension01(std::string_view text) override;

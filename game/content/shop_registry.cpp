@@ -8,7 +8,7 @@
 #include "game/content/shop_layout.h"
 #include "game/content/template_parts.h"
 #include "game/content/thief_templates.h"
-#include "game/money/thief_check.h"
+#include "game/npc/thief_check.h"
 #include "game/npc/ai_all_pos.h"
 #include "game/npc/all_customer.h"
 

@@ -13,9 +13,9 @@
 #include "game/content/player_template.h"
 #include "game/content/template_parts.h"
 #include "game/core/process.h"
-#include "game/money/ai_thief.h"
-#include "game/money/thief_check.h"
-#include "game/money/thief_pose.h"
+#include "game/npc/ai_thief.h"
+#include "game/npc/thief_check.h"
+#include "game/npc/thief_pose.h"
 
 namespace game {
 

@@ -6,11 +6,12 @@
 #include "engine/core/world.h"
 #include "engine/platform/services.h"
 #include "engine/store/data_paths.h"
+#include "game/core/developer_keys.h"
 
 namespace game {
 
 void ScreenShot::Update() {
-  if (world().input().GetKeyDown(kKey)) Capture();
+  if (DeveloperKeys::On(world()) && world().input().GetKeyDown(kKey)) Capture();
 }
 
 void ScreenShot::Capture() {

@@ -8,7 +8,6 @@
 #include "engine/physics/collider.h"
 #include "game/core/m_coin.h"
 #include "game/core/process.h"
-#include "game/money/ai_thief.h"
 
 namespace game {
 
@@ -99,16 +98,11 @@ engine::GameObject* MoneyTrigger::TakeTop() {
   return &top->gameObject();
 }
 
-void MoneyTrigger::ThiefGetMoney(engine::Transform& thief) {
+void MoneyTrigger::ThiefGetMoney(const std::function<void(engine::GameObject&)>& takeMoney) {
   world().log().Info("T money");
-  AIThief* taker = thief.gameObject().GetComponent<AIThief>();
-  if (!taker) {
-    world().log().Warning("MoneyTrigger: '" + thief.gameObject().name() + "' is no thief; nothing taken");
-    return;
-  }
   const int n = std::min(onTable, kThiefTakes);
   for (int i = 0; i < n; ++i) {
-    if (engine::GameObject* money = TakeTop()) taker->TakeMoney(*money);
+    if (engine::GameObject* money = TakeTop()) takeMoney(*money);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -47,9 +48,10 @@ class MoneyTrigger final : public engine::Component {
   // Takes the top unit off the pile (count lowered and saved). Returns its object, detached from
   // the pile for the caller to carry off; null when the pile is empty or shows no object.
   engine::GameObject* TakeTop();
-  // A thief at the pile: up to kThiefTakes objects from the top go to its AIThief::TakeMoney.
-  // The lowered count is saved at once, so stolen money never comes back at the next start.
-  void ThiefGetMoney(engine::Transform& thief);
+  // A thief at the pile: up to kThiefTakes objects from the top, one by one, go to `takeMoney`
+  // (the thief's bag). The lowered count is saved at once, so stolen money never comes back at
+  // the next start.
+  void ThiefGetMoney(const std::function<void(engine::GameObject&)>& takeMoney);
 
   int shownCount() const { return transform().childCount(); }
   // World position of money slot k: slot marker k modulo the marker count.

@@ -49,10 +49,10 @@ void AINormal::FixedUpdate() {
     missingAgentLogged_ = true;
     return;
   }
-  if (nav->remainingDistance() > checkRange) {
+  if (nav->remainingDistance() > checkRange) waitNav = false;
+  if (!Near(*nav)) {
     collect = false;
     SetWalk(true);
-    waitNav = false;
     return;
   }
   // Right after SetTarPos the agent may still report 0 or the old path's length.
@@ -61,6 +61,13 @@ void AINormal::FixedUpdate() {
   collect = true;
   SetWalk(false);
   Arrived();
+}
+
+bool AINormal::Near(const engine::NavAgent& nav) const {
+  const float d = nav.remainingDistance();
+  if (d <= checkRange) return true;
+  const bool still = glm::length(nav.velocity()) < kStillSpeed;
+  return still && !nav.pathPending() && d <= checkRange + kStopSlack && d <= nav.stoppingDistance + kStopSlack;
 }
 
 void AINormal::TakeOver() {

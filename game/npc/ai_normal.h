@@ -15,6 +15,10 @@ namespace game {
 class AINormal : public engine::Component {
  public:
   static constexpr float kStoppingDistance = 1.75f;
+  // An agent standing still within this of both its stopping distance and checkRange has arrived
+  // too: in a crowd it may come to rest a hair outside checkRange and would otherwise never arrive.
+  static constexpr float kStopSlack = 0.1f;
+  static constexpr float kStillSpeed = 0.1f;  // world units per second
   static constexpr float kLookAhead = 2.0f;       // along world +z from the target
   static constexpr float kReverseFactor = -3.0f;  // a reversed look point lies 6 behind instead
   static constexpr float kCarShift = 100.0f;      // along world +x while "Car" is set
@@ -50,6 +54,7 @@ class AINormal : public engine::Component {
 
  private:
   void SetWalk(bool walking);
+  bool Near(const engine::NavAgent& nav) const;
 
   bool waitNav = false;  // no arrival until the agent has once reported more than checkRange
   bool missingAgentLogged_ = false;

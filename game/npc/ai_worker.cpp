@@ -30,6 +30,12 @@ engine::GameObject* TopItem(const engine::Transform* hand) {
 
 }  // namespace
 
+bool AIWorker::OffDuty() const {
+  // The level it works in is hidden (a replay hides it before removing it): the registry now
+  // belongs to the next level, whose stations are not this worker's to touch.
+  return !isActiveAndEnabled();
+}
+
 engine::Transform* AIWorker::Hand() const {
   return transform().GetChild(kHandChild);
 }
@@ -106,7 +112,7 @@ void AIWorker::FixNavBug() {
 
 void AIWorker::CheckDesk() {
   // A retry scheduled before the task was found has nothing left to do.
-  if (state_ != kIdle) return;
+  if (state_ != kIdle || OffDuty()) return;
   if (isShelfWorker()) {
     ShelfSearch();
   } else {
@@ -169,6 +175,7 @@ void AIWorker::MakerSearch() {
 // --- loading and unloading ------------------------------------------------------------------
 
 void AIWorker::GetItem() {
+  if (OffDuty()) return;
   getOK = false;
   AIGetItem* point = PickUp(nowGetNum_);
   engine::GameObject* item = point ? point->TakeItem() : nullptr;
@@ -194,6 +201,7 @@ void AIWorker::GetItem() {
 }
 
 void AIWorker::PutItem() {
+  if (OffDuty()) return;
   putOK = false;
   if (isShelfWorker()) {
     PutOnShelf();

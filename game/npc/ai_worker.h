@@ -76,6 +76,8 @@ class AIWorker final : public AINormal {
   void Arrived() override;
 
  private:
+  // Its level is hidden or gone: its delayed calls do nothing more.
+  bool OffDuty() const;
   engine::Transform* Hand() const;
   AIGetItem* PickUp(int slot) const;
   void ShelfSearch();

@@ -2,7 +2,7 @@
 
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
-#include "game/money/ai_thief.h"
+#include "game/npc/ai_thief.h"
 #include "game/player/player_move.h"
 
 namespace game {

@@ -1,5 +1,5 @@
 #include "engine/core/world.h"
-#include "game/money/ai_thief.h"
+#include "game/npc/ai_thief.h"
 #include "game/player/catch_thief.h"
 #include "game/player/player_move.h"
 

@@ -26,6 +26,13 @@ TEST(CommandLine, ParsesTheHeadlessRun) {
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.options.windowWidth, 960);
   EXPECT_EQ(r.options.windowHeight, 540);
+  EXPECT_FALSE(r.options.verbose);
+  EXPECT_FALSE(r.options.dev);
+
+  r = app::ParseCommandLine({"--verbose", "--dev"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.verbose);
+  EXPECT_TRUE(r.options.dev);
 }
 
 TEST(CommandLine, ParsesTheAutoplayedRun) {
@@ -62,6 +69,7 @@ TEST(CommandLine, RejectsBadArgumentsWithAClearMessage) {
       {{"--window", "960x-5"}, "'960x-5'"},
       {{"--window", "960x540x2"}, "'960x540x2'"},
       {{"--level"}, "--level needs a value"},
+      {{"--level", ""}, "--level needs a level name"},
       {{"--stats-every", "0"}, "'0'"},
       {{"--stats-every", "-5"}, "'-5'"},
       {{"--stats-file", "s.jsonl"}, "needs --stats-every"},

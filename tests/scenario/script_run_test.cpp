@@ -111,20 +111,36 @@ TEST_F(ScriptRunTest, WalkChainLeavesTheShelfHoldingYarnInItsDisplayedLook) {
   EXPECT_EQ(shelved, (*putDown)["count"].get<int>());
 }
 
+// Wool to yarn to the shelf, customers served at the desk, their money on the pile and part of it
+// collected: the wallet ends above anything the level's start money could give, and what is left
+// on the pile is what the record saves.
 TEST_F(ScriptRunTest, SaleRoadTurnsTheCustomersMoneyIntoCoins) {
   const Json dump = Run("sale_road.txt", "SaleTestLevel");
   ASSERT_TRUE(dump.contains("objects"));
   std::ifstream prefs(data.path() / "prefs.json");
   ASSERT_TRUE(prefs);
   const Json store = Json::parse(prefs);
-  EXPECT_GT(store.value("Coin", 0), 0) << "the player starts with no coins";
+  const Json* startMoney = FindObject(dump["objects"], "StartMoney");
+  ASSERT_NE(startMoney, nullptr);
+  const int startCoins = static_cast<int>((*startMoney)["children"].size());
+  ASSERT_GT(startCoins, 0);
+  EXPECT_GT(store.value("Coin", 0), startCoins) << "more coins than the start money holds";
+
+  const Json* spawner = FindObject(dump["objects"], "AllCustomer");
+  ASSERT_NE(spawner, nullptr);
+  const Json& customers = *FindComponent(*spawner, "AllCustomer");
+  // Each customer served leaves, and a new one comes in its place.
+  EXPECT_GT(customers["historyNum"].get<int>(), customers["cusNum"].get<int>()) << "no customer was served";
+
   const Json* pile = FindObject(dump["objects"], "MoneyPile");
   ASSERT_NE(pile, nullptr);
+  const int onTable = (*FindComponent(*pile, "MoneyTrigger"))["onTable"].get<int>();
+  EXPECT_GT(onTable, 0) << "the walk across the pile leaves some of it";
   const Json* level = FindObject(dump["objects"], "SaleTestLevel");
   ASSERT_NE(level, nullptr);
   const Json* process = FindComponent(*level, "Process");
   ASSERT_NE(process, nullptr);
-  EXPECT_EQ((*process)["deskCoin"][0], (*FindComponent(*pile, "MoneyTrigger"))["onTable"]);
+  EXPECT_EQ((*process)["deskCoin"][0].get<int>(), onTable);
 }
 
 TEST_F(ScriptRunTest, LevelFlagLoadsTheNamedTemplateAndRefusesAnUnknownOne) {
@@ -143,9 +159,22 @@ TEST_F(ScriptRunTest, LevelFlagLoadsTheNamedTemplateAndRefusesAnUnknownOne) {
   ASSERT_NE(spawner, nullptr);
   EXPECT_GT((*FindComponent(*spawner, "AllCustomer"))["cusNum"].get<int>(), 0) << "customers come in two seconds";
 
-  game::ResetAllStatics();
-  options.level = "NoSuchLevel";
-  EXPECT_EQ(app::RunHeadless(options, {}), 1);
+  // A name that names no level is a wrong argument; however long, it is echoed cut to 200 bytes.
+  const std::string prefix = "threadline: there is no level template '";
+  for (const std::string& name : {std::string("NoSuchLevel"), std::string(10'000, 'L')}) {
+    game::ResetAllStatics();
+    options.level = name;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::RunHeadless(options, {}), app::kExitBadInput);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::size_t at = err.find(prefix);
+    ASSERT_NE(at, std::string::npos) << err;
+    const std::size_t end = err.find("'\n", at + prefix.size());
+    ASSERT_NE(end, std::string::npos);
+    const std::string echoed = err.substr(at + prefix.size(), end - at - prefix.size());
+    EXPECT_LE(echoed.size(), 200u);
+    EXPECT_EQ(echoed.rfind(name.substr(0, 11), 0), 0u) << echoed;
+  }
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include "game/core/m_coin.h"
 #include "game/core/sound_effects.h"
 #include "game/core/process.h"
-#include "game/money/ai_thief.h"
+#include "game/npc/ai_thief.h"
 #include "game/money/money_add_one.h"
 #include "game/money/money_trigger.h"
-#include "game/money/thief_check.h"
+#include "game/npc/thief_check.h"
 #include "game/player/player_move.h"
 #include "tests/scenario/scenario_fixture.h"
 

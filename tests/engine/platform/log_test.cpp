@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,11 +35,25 @@ TEST(LogPrintable, EscapesControlBytesAndBrokenUtf8AndCutsLongText) {
       {"lone \x9b and \xff\xfe", 200, "lone \\x9B and \\xFF\\xFE"},
       {"cut \xe6\x88", 200, "cut \\xE6\\x88"},   // a truncated sequence is bytes
       {"\xed\xa0\x80", 200, "\\xED\\xA0\\x80"},  // a surrogate is not UTF-8
-      {"0123456789abcdef", 10, "0123456789... (6 more bytes)"},
-      {"\x01\x02\x03", 8, "\\x01\\x02... (1 more bytes)"},  // never half an escape
+      // Cut so that the text and the note of what was left out fit in the bound together.
+      {std::string(40, 'a'), 30, std::string(11, 'a') + "... (29 more bytes)"},
+      {std::string(30, 'a'), 30, std::string(30, 'a')},
+      {std::string(20, '\x01'), 30, "\\x01\\x01... (18 more bytes)"},  // never half an escape
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Printable(c.in, c.max), c.out);
+  }
+}
+
+TEST(LogPrintable, NeverLongerThanItsBoundNoteIncluded) {
+  for (std::size_t max : {30u, 31u, 47u, 200u, 1000u}) {
+    for (std::size_t size : {max - 1, max, max + 1, max * 3, std::size_t{100'000}}) {
+      for (char c : {'k', '\x1b'}) {
+        const std::string cut = Printable(std::string(size, c), max);
+        EXPECT_LE(cut.size(), max) << max << " " << size;
+        if (cut.size() < size) EXPECT_NE(cut.find(" more bytes)"), std::string::npos);
+      }
+    }
   }
 }
 
@@ -46,7 +63,7 @@ TEST(LogWrite, KeepsEveryLineButCutsAndEscapesIt) {
   log.Warning("key \"" + std::string(10'000'000, 'k') + "\" refused");
   log.Error("bad byte \x1b");
   ASSERT_EQ(log.Lines().size(), 2u);
-  EXPECT_LE(log.Lines()[0].text.size(), Log::kMaxLineBytes + 40);
+  EXPECT_LE(log.Lines()[0].text.size(), Log::kMaxLineBytes);
   EXPECT_NE(log.Lines()[0].text.find("more bytes)"), std::string::npos);
   EXPECT_EQ(log.Lines()[1].text, "bad byte \\x1B");
 }
@@ -83,6 +100,43 @@ TEST(LogEcho, AFailureThatRepeatsIsEchoedOnceAndThenAsACount) {
       "[warning] (seen 650 times) store: refused",
   };
   EXPECT_EQ(failures, expected);
+}
+
+// The run's log file: every line from info up, repeats counted as on the terminal, the previous
+// run's file kept beside it, and a bound on what one run writes there.
+TEST(LogFile, KeepsTheRunsLinesBesideTheLastRunsAndStopsAtItsBound) {
+  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "log_file_test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "threadline.log").string();
+  auto read = [](const std::string& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  {
+    Log log;
+    log.SetEchoLevel(static_cast<int>(LogLevel::Error) + 1);
+    ASSERT_TRUE(log.WriteToFile(path));
+    log.Debug("not kept");
+    log.Info("+++");
+    for (int i = 0; i < 11; ++i) log.Warning("store: refused");
+  }
+  EXPECT_EQ(SplitLines(read(path)),
+            (std::vector<std::string>{"[info] +++", "[warning] store: refused", "[warning] (seen 2 times) store: refused",
+                                      "[warning] (seen 11 times) store: refused"}));
+  {
+    Log log;
+    log.SetEchoLevel(static_cast<int>(LogLevel::Error) + 1);
+    ASSERT_TRUE(log.WriteToFile(path));
+    for (int i = 0; i < 20000; ++i) log.Info("T money " + std::to_string(i) + std::string(100, '.'));
+  }
+  EXPECT_NE(read(path + ".old").find("[info] +++"), std::string::npos);  // the run before
+  const std::string kept = read(path);
+  EXPECT_LE(kept.size(), Log::kMaxFileBytes + 200);
+  EXPECT_NE(kept.find("[info] T money 0."), std::string::npos);
+  EXPECT_NE(kept.find("the log file is full"), std::string::npos);
+  EXPECT_EQ(kept.find("T money 19999"), std::string::npos);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "engine/anim/animator.h"
@@ -9,9 +10,9 @@
 #include "game/content/player_template.h"
 #include "game/content/thief_templates.h"
 #include "game/core/process.h"
-#include "game/money/ai_thief.h"
+#include "game/npc/ai_thief.h"
 #include "game/money/money_add_one.h"
-#include "game/money/thief_check.h"
+#include "game/npc/thief_check.h"
 #include "game/player/catch_thief.h"
 #include "game/player/player_move.h"
 #include "tests/game/money/money_fixture.h"
@@ -164,6 +165,44 @@ TEST_F(ThiefTest, TheftTakesUpToTenAndTheSavedCountFollowsThePile) {
   }
 }
 
+// With both checkouts built the thief walks to the fuller pile (a tie goes to desk 0) and robs
+// the pile it stands at: the money leaves that pile, that desk's saved count drops, the other
+// pile is left alone.
+TEST_F(ThiefTest, WithTwoPilesTheThiefRobsTheFullerOneWhereItStands) {
+  struct Case {
+    int desk0, desk1, robbed;
+  };
+  constexpr vec3 kSecondDesk{-12.0f, 0.0f, -12.0f};  // its pile lies at (-12, 0, -9)
+  for (const Case c : {Case{12, 5, 0}, Case{0, 15, 1}, Case{7, 7, 0}, Case{3, 4, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.desk0 << " and " << c.desk1);
+    Process::normalData->deskCoin = {c.desk0, c.desk1};
+    MoneyTrigger* piles[] = {&MakeDesk(0), &MakeDesk(1, kSecondDesk)};
+    for (MoneyTrigger* pile : piles) pile->transform().parent()->SetParent(&level->transform(), true);
+    StepSeconds(MoneyTrigger::kShowMoneyDelay + 0.1f);
+    const int counts[] = {c.desk0, c.desk1};
+
+    AIThief& thief = SendThief();
+    ASSERT_TRUE(StepUntilStolen(thief));
+    MoneyTrigger& robbed = *piles[c.robbed];
+    MoneyTrigger& spared = *piles[1 - c.robbed];
+    EXPECT_LT(glm::distance(thief.transform().position(), robbed.transform().position()), 3.0f);
+    const int taken = std::min(counts[c.robbed], MoneyTrigger::kThiefTakes);
+    EXPECT_EQ(thief.lootCount(), taken);
+    EXPECT_EQ(robbed.onTable, counts[c.robbed] - taken);
+    EXPECT_EQ(Process::normalData->deskCoin[static_cast<std::size_t>(c.robbed)], counts[c.robbed] - taken);
+    EXPECT_EQ(spared.onTable, counts[1 - c.robbed]);
+    EXPECT_EQ(Process::normalData->deskCoin[static_cast<std::size_t>(1 - c.robbed)], counts[1 - c.robbed]);
+    // The loot flies from beside the thief into its bag, not across the shop.
+    for (engine::Transform* money : thief.transform().GetChild(AIThief::kBagChild)->children()) {
+      EXPECT_LT(glm::distance(money->position(), thief.transform().position()), 8.0f);
+    }
+
+    ASSERT_TRUE(StepUntil([&] { return thief.runaway; }));
+    for (MoneyTrigger* pile : piles) world.Destroy(&pile->transform().parent()->gameObject());
+    StepSeconds(5.0f);  // the camera showcase ends
+  }
+}
+
 // No pile started, or its desk removed: nothing to take, nobody to chase.
 TEST_F(ThiefTest, WithoutAPileTheThiefRunsBackEmptyHandedUnchased) {
   MoneyTrigger& pile = SavedPile(25);
@@ -201,7 +240,9 @@ TEST_F(ThiefTest, LootStacksInTheBagAtRisingHeightsArrivingOneAfterAnother) {
 // Caught within 3 units, it runs on for 0.5 s, then stops and falls; its ten objects scatter in the
 // level as pick-ups worth one coin each, once.
 TEST_F(ThiefTest, ACaughtThiefFallsHalfASecondLaterAndDropsTenPickUps) {
-  SavedPile(25);
+  // Caught beside the pile it robbed, it drops its loot there: with the pile emptied, every coin
+  // the player gains below comes from a pick-up.
+  SavedPile(10);
   AIThief& thief = SendThief();
   ASSERT_TRUE(StepUntilStolen(thief));
   const vec3 zoneOffset = Zone().position() - player->transform().position();

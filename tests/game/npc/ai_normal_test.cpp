@@ -127,6 +127,30 @@ TEST_F(AINormalTest, CheckRangeIsReadAfreshEveryStep) {
   EXPECT_EQ(ai.arrivals(), before + 3);
 }
 
+// An agent that comes to rest at its stopping distance, a little beyond checkRange (as in a crowd),
+// has arrived; one that rests well beyond it has not.
+TEST_F(AINormalTest, ComingToRestJustOutsideTheRangeCountsAsArrived) {
+  struct Case {
+    float stoppingDistance;
+    bool arrives;
+  };
+  for (const Case c : {Case{1.82f, true}, Case{2.2f, false}}) {
+    SCOPED_TRACE(c.stoppingDistance);
+    ProbeAI& ai = MakeCharacter(vec3(0.0f, 0.0f, -10.0f));
+    ai.SetTarPos(vec3(0.0f), false);
+    ai.agent->stoppingDistance = c.stoppingDistance;
+    for (int i = 0; i < 600 && glm::length(ai.agent->velocity()) < 1.0f; ++i) StepSteps(1);  // sets off
+    for (int i = 0; i < 600 && glm::length(ai.agent->velocity()) > 0.01f; ++i) StepSteps(1);  // comes to rest
+    StepSteps(20);
+    ASSERT_GT(ai.agent->remainingDistance(), ai.checkRange);
+    EXPECT_EQ(ai.arrivals() > 0, c.arrives);
+    EXPECT_EQ(ai.collect, c.arrives);
+    EXPECT_EQ(Walking(ai), !c.arrives);
+    world.Destroy(&ai.gameObject());
+    StepSteps(1);
+  }
+}
+
 struct FacingCase {
   const char* name;
   bool reverse;

@@ -338,6 +338,57 @@ INSTANTIATE_TEST_SUITE_P(Desks, MakerUnloadTest,
                                            DeskRoomCase{"room_after_2_3s", 2.3f, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// --- a hidden level ------------------------------------------------------------------------
+
+// A replay hides the old level, its workers with it, for a while before removing it. A hidden
+// worker's pending calls (searching, loading, unloading) touch nothing any more, whatever the
+// registry they would read now holds.
+TEST_F(AIWorkerTest, AWorkerOfAHiddenLevelDoesNothingMore) {
+  enum class Moment { kSearching, kWaitingAtAnEmptySource, kUnloading };
+  for (const Moment moment : {Moment::kSearching, Moment::kWaitingAtAnEmptySource, Moment::kUnloading}) {
+    SCOPED_TRACE(static_cast<int>(moment));
+    engine::GameObject* level = world.CreateObject("OldLevel");
+    game::PutDown& shelf = MakeShelf(1, kShelfStand, moment == Moment::kSearching ? kShelfSlots : 0);
+    game::OnlyTake& source = MakeOutput(4, kSourceAt, moment == Moment::kUnloading ? 3 : 0);
+    AIWorker& worker = Hire(game::kShelfWorkerTemplate);
+    worker.transform().SetParent(&level->transform(), true);
+    if (moment == Moment::kWaitingAtAnEmptySource) {
+      MakeItem(game::ItemType::i11, &source.transform());
+      ASSERT_TRUE(StepUntil([&] { return worker.state() == AIWorker::kToSource; }));
+      source.transform().GetChild(0)->SetParent(nullptr, true);  // taken by somebody else
+      ASSERT_TRUE(StepUntil([&] { return worker.state() == AIWorker::kLoading; }));
+    }
+    if (moment == Moment::kUnloading) {
+      ASSERT_TRUE(StepUntil([&] { return worker.state() == AIWorker::kUnloading; }));
+    }
+    StepSteps(1);
+    const int onShelf = shelf.count();
+    const int carried = worker.handItemNum();
+    const int state = worker.state();
+
+    level->SetActive(false);
+    // What the worker is waiting for turns up.
+    if (moment == Moment::kSearching) {
+      engine::GameObject* taken = shelf.CusTake();
+      ASSERT_NE(taken, nullptr);
+      taken->transform().SetParent(nullptr, true);
+      MakeItem(game::ItemType::i11, &source.transform());
+    }
+    if (moment == Moment::kWaitingAtAnEmptySource) MakeItem(game::ItemType::i11, &source.transform());
+    const int atSource = source.transform().childCount();
+    StepSteps(Steps(2.0f));
+    EXPECT_EQ(source.transform().childCount(), atSource);
+    EXPECT_EQ(shelf.count(), moment == Moment::kSearching ? onShelf - 1 : onShelf);
+    EXPECT_EQ(worker.handItemNum(), carried);
+    EXPECT_EQ(worker.state(), state);  // no new task taken up either
+
+    world.Destroy(level);
+    world.Destroy(&shelf.gameObject());
+    world.Destroy(&source.gameObject());
+    StepSteps(1);
+  }
+}
+
 // --- arriving and getting stuck -------------------------------------------------------------
 
 TEST_F(AIWorkerTest, AHiredWorkerAppearsAtTheStaffEntryAndWaitsThereWithoutATask) {

@@ -1,4 +1,4 @@
-#include "game/money/ai_thief.h"
+#include "game/npc/ai_thief.h"
 #include "game/player/catch_thief.h"
 #include "tests/game/player/player_fixture.h"
 

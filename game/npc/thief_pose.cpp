@@ -1,10 +1,10 @@
-#include "game/money/thief_pose.h"
+#include "game/npc/thief_pose.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/world.h"
-#include "game/money/ai_thief.h"
+#include "game/npc/ai_thief.h"
 #include "game/npc/ai_normal.h"
 
 namespace game {

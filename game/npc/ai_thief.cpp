@@ -1,4 +1,4 @@
-#include "game/money/ai_thief.h"
+#include "game/npc/ai_thief.h"
 
 #include <vector>
 
@@ -13,6 +13,28 @@ namespace game {
 
 using engine::vec3;
 
+namespace {
+
+void CollectPiles(engine::Transform& node, std::vector<MoneyTrigger*>& out) {
+  if (!node.gameObject().activeSelf()) return;
+  if (auto* pile = node.gameObject().GetComponent<MoneyTrigger>()) out.push_back(pile);
+  for (engine::Transform* child : node.children()) CollectPiles(*child, out);
+}
+
+}  // namespace
+
+MoneyTrigger* AIThief::FullestPile() {
+  std::vector<MoneyTrigger*> piles;
+  CollectPiles(transform().root(), piles);
+  MoneyTrigger* best = nullptr;
+  for (MoneyTrigger* pile : piles) {
+    if (!best || pile->onTable > best->onTable || (pile->onTable == best->onTable && pile->num < best->num)) {
+      best = pile;
+    }
+  }
+  return best;
+}
+
 void AIThief::Start() {
   if (engine::NavAgent* nav = agent.get()) {
     nav->Warp(insPos);
@@ -20,7 +42,9 @@ void AIThief::Start() {
     transform().SetPosition(insPos);
   }
   transform().SetLocalRotation(transform().localRotation() * engine::math::AngleAxis(kStartTurn, engine::math::kUp));
-  SetTarPos(takePos, false);
+  pile_ = FullestPile();
+  // Straight into the pile, where the player stands to collect it.
+  SetTarPos(pile_ ? pile_->transform().position() : takePos, false);
   if (engine::Animator* animator = anm.get()) animator->SetBool(kStartParam, true);
 }
 
@@ -38,8 +62,8 @@ void AIThief::Arrived() {
 }
 
 void AIThief::Steal() {
-  if (MoneyTrigger* pile = MoneyTrigger::trigger.get()) {
-    pile->ThiefGetMoney(transform());
+  if (MoneyTrigger* pile = pile_.get()) {
+    pile->ThiefGetMoney([this](engine::GameObject& money) { TakeMoney(money); });
   } else {
     world().log().Warning("AIThief: no money pile to steal from");
   }
@@ -130,6 +154,7 @@ void AIThief::DumpFields(engine::FieldWriter& out) const {
   out.Bool("takeOver", takeOver);
   out.Bool("runaway", runaway);
   out.Int("loot", lootCount());
+  out.Int("pile", pile_ ? pile_->num : -1);
 }
 
 }  // namespace game

@@ -4,14 +4,14 @@
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "game/money/money_trigger.h"
 #include "game/npc/ai_normal.h"
 
 namespace game {
 
-// A thief: walks in from insPos to takePos, steals from the pile that started last
-// (MoneyTrigger::trigger), runs back 1.5 times faster with the loot stacked in its bag and
-// vanishes there, unless the player catches it first; then it falls and its loot scatters on the
-// floor as loose pick-ups.
+// A thief: walks in from insPos to the fuller money pile of its level, steals from that pile, runs
+// back 1.5 times faster with the loot stacked in its bag and vanishes there, unless the player
+// catches it first; then it falls and its loot scatters on the floor as loose pick-ups.
 class AIThief final : public AINormal {
  public:
   static constexpr int kBagChild = 1;         // holds the stolen money objects and nothing else
@@ -35,7 +35,7 @@ class AIThief final : public AINormal {
   static constexpr std::string_view kDieParam = "Die";
 
   engine::vec3 insPos{0.0f};   // where it enters and escapes
-  engine::vec3 takePos{0.0f};  // where it stands to steal
+  engine::vec3 takePos{0.0f};  // where it walks when its level has no money pile
   std::string dieEffect;       // shown where it disappears
   bool first = false;          // the first arrival report has been seen
   bool takeOver = false;       // stolen; running back
@@ -50,6 +50,8 @@ class AIThief final : public AINormal {
   void WaitDie();
 
   int lootCount() const;
+  // The pile it is heading for and steals from; null when its level has none.
+  MoneyTrigger* pile() const { return pile_.get(); }
   bool caught() const { return caught_; }
 
   std::string TypeName() const override { return "AIThief"; }
@@ -63,7 +65,10 @@ class AIThief final : public AINormal {
   void Escape();
   void ShowDieEffect();
   engine::Transform& LootHolder();
+  // The pile with the most money in the thief's own level (a tie goes to desk 0); null if none.
+  MoneyTrigger* FullestPile();
 
+  engine::Ref<MoneyTrigger> pile_;
   bool caught_ = false;
   bool warnedNoBag_ = false;
 };

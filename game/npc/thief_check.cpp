@@ -1,7 +1,8 @@
-#include "game/money/thief_check.h"
+#include "game/npc/thief_check.h"
 
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
+#include "game/core/developer_keys.h"
 #include "game/core/process.h"
 
 namespace game {
@@ -12,7 +13,7 @@ bool ThiefCheck::allow() const {
 }
 
 void ThiefCheck::Update() {
-  if (world().input().GetKeyDown(kForceKey)) InsThief();
+  if (DeveloperKeys::On(world()) && world().input().GetKeyDown(kForceKey)) InsThief();
   if (!allow()) return;
   const auto now = static_cast<float>(world().time().fixedTime);
   if (lastTime == 0.0f) lastTime = now;
