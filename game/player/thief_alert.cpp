@@ -6,7 +6,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/core/edge_arrow.h"
 #include "game/core/sound_manager.h"
-#include "game/money/ai_thief.h"
+#include "game/npc/ai_thief.h"
 #include "game/player/player_move.h"
 
 namespace game {
