@@ -744,9 +744,10 @@ class NavBridge {
   }
 
   // The straight path over the agent's corridor from where it stands to the corridor's target, with
-  // the crowd's query: npos and the target into out[0..5], the corners after them; the Detour
-  // status (0 when the corridor is empty). The corridor's polygons are read where they lie.
-  corridorCorners(index, out, count) {
+  // the crowd's query: npos and the target into out[at..at+5], the corners after them (up to
+  // `max`), their count into count[countAt]; the Detour status (0 when the corridor is empty).
+  // The corridor's polygons and both points are handed to Detour where they lie in its memory.
+  corridorCorners(index, out, at, max, count, countAt) {
     const m = this.heap();
     const a = this.agents + index * this.agentStride;
     const c = a + this.at.corridor;
@@ -755,18 +756,22 @@ class NavBridge {
     const v = this.straight.viewAt;
     m.HEAPU32[v >> 2] = m.HEAPU32[(c + 24) >> 2];
     m.HEAP32[(v + 4) >> 2] = npath;
-    const f = m.HEAPF32;
-    const p = (a + this.at.npos) >> 2;
-    const t = (c >> 2) + 3;
-    const start = [f[p], f[p + 1], f[p + 2]];
-    const end = [f[t], f[t + 1], f[t + 2]];
-    out.set(start, 0);
-    out.set(end, 3);
-    const status = this.straightPath(this.crowdQuery, start, end, this.straight.view, kCorridorPath, out.subarray(6),
-      count);
+    const s = this.straight;
+    const start = a + this.at.npos;
+    const end = c + 12;
+    const status = this.crowdQuery.findStraightPath(start, end, s.view, s.verts, s.flags, s.refs, s.count, max, 0);
     m.HEAPU32[v >> 2] = 0;
     m.HEAP32[(v + 4) >> 2] = 0;
-    return status;
+    const f = m.HEAPF32;
+    for (let k = 0; k < 3; ++k) {
+      out[at + k] = f[(start >> 2) + k];
+      out[at + 3 + k] = f[(end >> 2) + k];
+    }
+    const n = Math.min(s.count.value, max);
+    const verts = s.verts.getDataPointer() >> 2;
+    out.set(f.subarray(verts, verts + n * 3), at + 6);
+    count[countAt] = n;
+    return status >>> 0;
   }
 }
 

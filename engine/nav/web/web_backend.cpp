@@ -105,9 +105,9 @@ EM_JS(void, JsReadAgents, (const int* indices, int count, void* words), {
                                   HEAPU32.subarray(words >> 2, (words >> 2) + count * 20),
                                   HEAPF32.subarray(words >> 2, (words >> 2) + count * 20));
 });
+// The game's own heap views are handed over with offsets: no views made per call.
 EM_JS(unsigned, JsCorridorCorners, (int index, float* out, int max, int* count), {
-  return Module.threadlineNav.corridorCorners(index, HEAPF32.subarray(out >> 2, (out >> 2) + 6 + max * 3),
-                                              HEAP32.subarray(count >> 2, (count >> 2) + 1));
+  return Module.threadlineNav.corridorCorners(index, HEAPF32, out >> 2, max, HEAP32, count >> 2);
 });
 // clang-format on
 
