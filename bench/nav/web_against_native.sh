@@ -5,13 +5,14 @@
 # one frame, the start-up with the navmesh build, taken off), the medians and their ratio, and how
 # many values of the two builds' dumps at the end differ.
 #   bench/nav/web_against_native.sh [SECONDS] [ROUNDS]
-# Needs build/release (scripts/build.sh release) and build/web (scripts/web.sh build).
+# Needs build/release (scripts/build.sh release) and build/web (scripts/web.sh build); NATIVE and
+# WASM name other builds' programs (an older checkout's, say).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-120}
 rounds=${2:-5}
-native=build/release/app/threadline
-wasm=build/web/app/threadline_node.js
+native=${NATIVE:-build/release/app/threadline}
+wasm=${WASM:-build/web/app/threadline_node.js}
 record=build/release/bench/bench_finished_record
 for f in "$native" "$wasm" "$record"; do
   [ -e "$f" ] || { echo "web_against_native: $f is missing (build the release and web presets)" >&2; exit 1; }
