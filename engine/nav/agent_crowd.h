@@ -47,7 +47,7 @@ class AgentCrowd {
  private:
   struct Slot {
     Ref<NavAgent> agent;
-    int index = -1;  // in the Detour crowd; -1 while outside it
+    int index = -1;         // in the Detour crowd; -1 while outside it
     CrowdAgentState state;  // as the last crowd update (or entry) left it
     bool wantsTarget = false;
     vec3 requested{0.0f};  // the destination as asked for

@@ -280,7 +280,7 @@ void DetourBackend::RasterizeTiles(const TileSpan& span, const std::vector<Surfa
 }
 
 std::vector<DetourBackend::LayerData> DetourBackend::RasterizeTile(int tx, int ty,
-                                                                 const std::vector<SurfaceMesh>& meshes) const {
+                                                                   const std::vector<SurfaceMesh>& meshes) const {
   std::vector<LayerData> out;
   const float cs = settings_.cellSize;
   const float ch = settings_.cellHeight;
@@ -463,8 +463,9 @@ int DetourBackend::CountTiles(vec3 bmin, vec3 bmax) {
 
 std::uint32_t DetourBackend::AddObstacle(const CarveBox& carve) {
   dtObstacleRef ref = 0;
-  const dtStatus status = carve.aligned ? tileCache_->addBoxObstacle(Ptr(carve.bmin), Ptr(carve.bmax), &ref)
-                                        : tileCache_->addBoxObstacle(Ptr(carve.center), Ptr(carve.extents), carve.yaw, &ref);
+  const dtStatus status = carve.aligned
+                              ? tileCache_->addBoxObstacle(Ptr(carve.bmin), Ptr(carve.bmax), &ref)
+                              : tileCache_->addBoxObstacle(Ptr(carve.center), Ptr(carve.extents), carve.yaw, &ref);
   return dtStatusFailed(status) ? 0 : ref;
 }
 
@@ -595,8 +596,9 @@ bool DetourBackend::PathLength(int index, float& length) {
   const int polys = corridor.getPathCount();
   if (polys == 0) return false;
   int count = 0;
-  const dtStatus status = crowd_->getNavMeshQuery()->findStraightPath(
-      ag->npos, corridor.getTarget(), corridor.getPath(), polys, corners_.data(), nullptr, nullptr, &count, kMaxCorners);
+  const dtStatus status =
+      crowd_->getNavMeshQuery()->findStraightPath(ag->npos, corridor.getTarget(), corridor.getPath(), polys,
+                                                  corners_.data(), nullptr, nullptr, &count, kMaxCorners);
   if (dtStatusFailed(status) || count == 0) return false;
   float total = dtVdist(ag->npos, corners_.data());
   for (int i = 1; i < count; ++i) total += dtVdist(&corners_[(i - 1) * 3], &corners_[i * 3]);

@@ -238,6 +238,20 @@ class NavBridge {
     return tiles;
   }
 
+  // Frees everything this bridge holds in the port's memory.
+  destroy() {
+    this.clear();
+    const raw = this.core.Raw.Module;
+    if (this.straight) {
+      for (const key of ['verts', 'flags', 'refs', 'polys', 'view', 'count']) raw.destroy(this.straight[key]);
+      this.straight = null;
+    }
+    raw.destroy(this.ctx.raw);
+    raw.destroy(this.filter.raw);
+    raw.destroy(this.compressor);
+    raw.destroy(this.allocator);
+  }
+
   clear() {
     this.destroyCrowd();
     this.endMeshes();
@@ -775,7 +789,22 @@ class NavBridge {
   }
 }
 
+// One bridge per navigation system (a world), each with a mesh and a crowd of its own; C++ holds
+// its number.
 export async function createNavBridge(core) {
   await core.init();
-  return new NavBridge(core);
+  const bridges = [];
+  return {
+    bridges,
+    open() {
+      const free = bridges.indexOf(null);
+      const id = free >= 0 ? free : bridges.length;
+      bridges[id] = new NavBridge(core);
+      return id;
+    },
+    close(id) {
+      bridges[id].destroy();
+      bridges[id] = null;
+    },
+  };
 }

@@ -18,96 +18,100 @@ namespace {
 // clang-format would break the JavaScript in these bodies (`!==` into `!= =`).
 // clang-format off
 EM_JS(int, JsAvailable, (), { return Module.threadlineNav ? 1 : 0; });
+// Each backend (one per world) has a bridge of its own, with its own mesh and crowd.
+EM_JS(int, JsOpen, (), { return Module.threadlineNav.open(); });
+EM_JS(void, JsClose, (int id), { Module.threadlineNav.close(id); });
 
 // cfg: see NavBridge.begin.
-EM_JS(int, JsBegin, (const float* cfg), {
+EM_JS(int, JsBegin, (int id, const float* cfg), {
   const c = HEAPF32.subarray(cfg >> 2, (cfg >> 2) + 19);
-  return Module.threadlineNav.begin({
+  return Module.threadlineNav.bridges[id].begin({
     cs: c[0], ch: c[1], tileSize: c[2], slope: c[3], walkableHeight: c[4], walkableClimb: c[5], walkableRadius: c[6],
     borderSize: c[7], tcWalkableHeight: c[8], tcWalkableRadius: c[9], tcWalkableClimb: c[10],
     maxSimplificationError: c[11], maxTiles: c[12], maxPolys: c[13], origin: [c[14], c[15], c[16]], tileWorld: c[17],
     maxObstacles: c[18],
   }) ? 1 : 0;
 });
-EM_JS(void, JsAddMesh, (const float* verts, int vertCount, const int* tris, int triCount), {
-  Module.threadlineNav.addMesh(HEAPF32.slice(verts >> 2, (verts >> 2) + vertCount * 3),
+EM_JS(void, JsAddMesh, (int id, const float* verts, int vertCount, const int* tris, int triCount), {
+  Module.threadlineNav.bridges[id].addMesh(HEAPF32.slice(verts >> 2, (verts >> 2) + vertCount * 3),
                                HEAP32.slice(tris >> 2, (tris >> 2) + triCount * 3));
 });
-EM_JS(void, JsRasterizeTile, (int tx, int ty, const float* bounds, int size, const int* ids, int count), {
+EM_JS(void, JsRasterizeTile, (int id, int tx, int ty, const float* bounds, int size, const int* ids, int count), {
   const b = HEAPF32.subarray(bounds >> 2, (bounds >> 2) + 6);
-  Module.threadlineNav.rasterizeTile(tx, ty, [b[0], b[1], b[2]], [b[3], b[4], b[5]], size,
+  Module.threadlineNav.bridges[id].rasterizeTile(tx, ty, [b[0], b[1], b[2]], [b[3], b[4], b[5]], size,
                                      Array.from(HEAP32.subarray(ids >> 2, (ids >> 2) + count)));
 });
-EM_JS(void, JsReplaceTile, (int tx, int ty, const float* bounds, int size, const int* ids, int count), {
+EM_JS(void, JsReplaceTile, (int id, int tx, int ty, const float* bounds, int size, const int* ids, int count), {
   const b = HEAPF32.subarray(bounds >> 2, (bounds >> 2) + 6);
-  Module.threadlineNav.replaceTile(tx, ty, [b[0], b[1], b[2]], [b[3], b[4], b[5]], size,
+  Module.threadlineNav.bridges[id].replaceTile(tx, ty, [b[0], b[1], b[2]], [b[3], b[4], b[5]], size,
                                    Array.from(HEAP32.subarray(ids >> 2, (ids >> 2) + count)));
 });
-EM_JS(void, JsEndMeshes, (), { Module.threadlineNav.endMeshes(); });
-EM_JS(int, JsTileCount, (), { return Module.threadlineNav.tileCount(); });
-EM_JS(void, JsClear, (), { Module.threadlineNav.clear(); });
+EM_JS(void, JsEndMeshes, (int id), { Module.threadlineNav.bridges[id].endMeshes(); });
+EM_JS(int, JsTileCount, (int id), { return Module.threadlineNav.bridges[id].tileCount(); });
+EM_JS(void, JsClear, (int id), { Module.threadlineNav.bridges[id].clear(); });
 
-EM_JS(int, JsCountTiles, (float x0, float y0, float z0, float x1, float y1, float z1),
-      { return Module.threadlineNav.countTiles([x0, y0, z0], [x1, y1, z1]); });
-EM_JS(int, JsAddObstacle, (int aligned, float ax, float ay, float az, float bx, float by, float bz, float yaw),
-      { return Module.threadlineNav.addObstacle(aligned !== 0, [ax, ay, az], [bx, by, bz], yaw); });
-EM_JS(int, JsRemoveObstacle, (int id), { return Module.threadlineNav.removeObstacle(id) ? 1 : 0; });
-EM_JS(int, JsTouchedTiles, (int id), { return Module.threadlineNav.touchedTiles(id); });
-EM_JS(void, JsFlush, (), { Module.threadlineNav.flush(); });
+EM_JS(int, JsCountTiles, (int id, float x0, float y0, float z0, float x1, float y1, float z1),
+      { return Module.threadlineNav.bridges[id].countTiles([x0, y0, z0], [x1, y1, z1]); });
+EM_JS(int, JsAddObstacle, (int id, int aligned, float ax, float ay, float az, float bx, float by, float bz, float yaw),
+      { return Module.threadlineNav.bridges[id].addObstacle(aligned !== 0, [ax, ay, az], [bx, by, bz], yaw); });
+EM_JS(int, JsRemoveObstacle, (int id, int obstacle),
+      { return Module.threadlineNav.bridges[id].removeObstacle(obstacle) ? 1 : 0; });
+EM_JS(int, JsTouchedTiles, (int id, int obstacle), { return Module.threadlineNav.bridges[id].touchedTiles(obstacle); });
+EM_JS(void, JsFlush, (int id), { Module.threadlineNav.bridges[id].flush(); });
 
-EM_JS(unsigned, JsNearestPoly, (float x, float y, float z, float ex, float ey, float ez, float* out), {
-  const r = Module.threadlineNav.nearestPoly(x, y, z, ex, ey, ez);
+EM_JS(unsigned, JsNearestPoly, (int id, float x, float y, float z, float ex, float ey, float ez, float* out), {
+  const r = Module.threadlineNav.bridges[id].nearestPoly(x, y, z, ex, ey, ez);
   if (!r) return 0;
   for (let k = 0; k < 3; ++k) HEAPF32[(out >> 2) + k] = r[1 + k];
   return r[0] >>> 0;
 });
 // The polygons from start to goal, up to `max`; returns their count.
-EM_JS(int, JsFindPath, (unsigned startRef, float sx, float sy, float sz, unsigned goalRef, float gx, float gy, float gz,
+EM_JS(int, JsFindPath, (int id, unsigned startRef, float sx, float sy, float sz, unsigned goalRef, float gx, float gy, float gz,
                         unsigned* out, int max), {
-  const polys = Module.threadlineNav.findPath(startRef >>> 0, [sx, sy, sz], goalRef >>> 0, [gx, gy, gz]);
+  const polys = Module.threadlineNav.bridges[id].findPath(startRef >>> 0, [sx, sy, sz], goalRef >>> 0, [gx, gy, gz]);
   const n = Math.min(polys.length, max);
   for (let k = 0; k < n; ++k) HEAPU32[(out >> 2) + k] = polys[k];
   return n;
 });
-EM_JS(int, JsSearchedNodes, (unsigned* out, int max), {
-  return Module.threadlineNav.searchedNodes(HEAPU32.subarray(out >> 2, (out >> 2) + max * 3), max);
+EM_JS(int, JsSearchedNodes, (int id, unsigned* out, int max), {
+  return Module.threadlineNav.bridges[id].searchedNodes(HEAPU32.subarray(out >> 2, (out >> 2) + max * 3), max);
 });
-EM_JS(void, JsClosestPoints, (const unsigned* refs, int count, float x, float y, float z, float* out, int* found), {
-  Module.threadlineNav.closestPoints(HEAPU32.subarray(refs >> 2, (refs >> 2) + count), x, y, z,
+EM_JS(void, JsClosestPoints, (int id, const unsigned* refs, int count, float x, float y, float z, float* out, int* found), {
+  Module.threadlineNav.bridges[id].closestPoints(HEAPU32.subarray(refs >> 2, (refs >> 2) + count), x, y, z,
                                      HEAPF32.subarray(out >> 2, (out >> 2) + count * 3),
                                      HEAP32.subarray(found >> 2, (found >> 2) + count));
 });
-EM_JS(unsigned, JsStraightPath, (float sx, float sy, float sz, float ex, float ey, float ez, const unsigned* polys,
+EM_JS(unsigned, JsStraightPath, (int id, float sx, float sy, float sz, float ex, float ey, float ez, const unsigned* polys,
                                  int count, float* out, int max, int* corners), {
-  return Module.threadlineNav.straightPathOver(sx, sy, sz, ex, ey, ez,
+  return Module.threadlineNav.bridges[id].straightPathOver(sx, sy, sz, ex, ey, ez,
                                                HEAPU32.subarray(polys >> 2, (polys >> 2) + count),
                                                HEAPF32.subarray(out >> 2, (out >> 2) + max * 3),
                                                HEAP32.subarray(corners >> 2, (corners >> 2) + 1));
 });
 
-EM_JS(void, JsCreateCrowd, (int capacity, float maxRadius, const int* grades), {
-  Module.threadlineNav.createCrowd(capacity, maxRadius, Array.from(HEAP32.subarray(grades >> 2, (grades >> 2) + 12)));
+EM_JS(void, JsCreateCrowd, (int id, int capacity, float maxRadius, const int* grades), {
+  Module.threadlineNav.bridges[id].createCrowd(capacity, maxRadius, Array.from(HEAP32.subarray(grades >> 2, (grades >> 2) + 12)));
 });
-EM_JS(void, JsDestroyCrowd, (), { Module.threadlineNav.destroyCrowd(); });
-EM_JS(int, JsAddAgent, (float x, float y, float z, const float* params),
-      { return Module.threadlineNav.addAgent(x, y, z, HEAPF32.subarray(params >> 2, (params >> 2) + 9)); });
-EM_JS(void, JsRemoveAgent, (int index), { Module.threadlineNav.removeAgent(index); });
-EM_JS(void, JsSetParams, (const int* indices, int count, const float* params), {
-  Module.threadlineNav.setParams(HEAP32.subarray(indices >> 2, (indices >> 2) + count),
+EM_JS(void, JsDestroyCrowd, (int id), { Module.threadlineNav.bridges[id].destroyCrowd(); });
+EM_JS(int, JsAddAgent, (int id, float x, float y, float z, const float* params),
+      { return Module.threadlineNav.bridges[id].addAgent(x, y, z, HEAPF32.subarray(params >> 2, (params >> 2) + 9)); });
+EM_JS(void, JsRemoveAgent, (int id, int index), { Module.threadlineNav.bridges[id].removeAgent(index); });
+EM_JS(void, JsSetParams, (int id, const int* indices, int count, const float* params), {
+  Module.threadlineNav.bridges[id].setParams(HEAP32.subarray(indices >> 2, (indices >> 2) + count),
                                  HEAPF32.subarray(params >> 2, (params >> 2) + count * 9));
 });
-EM_JS(int, JsRequestMoveTarget, (int index, unsigned ref, float x, float y, float z),
-      { return Module.threadlineNav.requestMoveTarget(index, ref >>> 0, x, y, z) ? 1 : 0; });
-EM_JS(void, JsResetMoveTarget, (int index), { Module.threadlineNav.resetMoveTarget(index); });
-EM_JS(void, JsUpdateCrowd, (float dt), { Module.threadlineNav.update(dt); });
-EM_JS(void, JsReadAgents, (const int* indices, int count, void* words), {
-  Module.threadlineNav.readAgents(HEAP32.subarray(indices >> 2, (indices >> 2) + count),
+EM_JS(int, JsRequestMoveTarget, (int id, int index, unsigned ref, float x, float y, float z),
+      { return Module.threadlineNav.bridges[id].requestMoveTarget(index, ref >>> 0, x, y, z) ? 1 : 0; });
+EM_JS(void, JsResetMoveTarget, (int id, int index), { Module.threadlineNav.bridges[id].resetMoveTarget(index); });
+EM_JS(void, JsUpdateCrowd, (int id, float dt), { Module.threadlineNav.bridges[id].update(dt); });
+EM_JS(void, JsReadAgents, (int id, const int* indices, int count, void* words), {
+  Module.threadlineNav.bridges[id].readAgents(HEAP32.subarray(indices >> 2, (indices >> 2) + count),
                                   HEAPU32.subarray(words >> 2, (words >> 2) + count * 20),
                                   HEAPF32.subarray(words >> 2, (words >> 2) + count * 20));
 });
 // The game's own heap views are handed over with offsets: no views made per call.
-EM_JS(unsigned, JsCorridorCorners, (int index, float* out, int max, int* count), {
-  return Module.threadlineNav.corridorCorners(index, HEAPF32, out >> 2, max, HEAP32, count >> 2);
+EM_JS(unsigned, JsCorridorCorners, (int id, int index, float* out, int max, int* count), {
+  return Module.threadlineNav.bridges[id].corridorCorners(index, HEAPF32, out >> 2, max, HEAP32, count >> 2);
 });
 // clang-format on
 
@@ -141,13 +145,13 @@ float Distance(const float* a, const float* b) {
 
 class WebBackend final : public NavBackend {
  public:
-  explicit WebBackend(Log& log) : log_(log) {}
+  explicit WebBackend(Log& log) : log_(log), id_(JsAvailable() ? JsOpen() : -1) {}
   ~WebBackend() override {
-    if (JsAvailable()) JsClear();
+    if (id_ >= 0) JsClose(id_);
   }
 
   bool BeginMesh(const NavSettings& s, const NavGrid& grid) override {
-    if (!JsAvailable()) {
+    if (id_ < 0) {
       if (!warned_) log_.Error("Navigation: the Recast/Detour bridge did not load; no navmesh");
       warned_ = true;
       return false;
@@ -176,7 +180,7 @@ class WebBackend final : public NavBackend {
                            grid.origin.z,
                            grid.tileWorld,
                            static_cast<float>(s.maxObstacles)};
-    begun_ = JsBegin(cfg) != 0;
+    begun_ = JsBegin(id_, cfg) != 0;
     return begun_;
   }
 
@@ -184,7 +188,7 @@ class WebBackend final : public NavBackend {
   void RasterizeTiles(const TileSpan& span, const std::vector<SurfaceMesh>& meshes, bool replace) override {
     if (!begun_) return;
     for (const SurfaceMesh& m : meshes) {
-      JsAddMesh(m.verts.data(), static_cast<int>(m.verts.size() / 3), m.tris.data(),
+      JsAddMesh(id_, m.verts.data(), static_cast<int>(m.verts.size() / 3), m.tris.data(),
                 static_cast<int>(m.tris.size() / 3));
     }
     std::vector<int> ids;
@@ -199,36 +203,36 @@ class WebBackend final : public NavBackend {
                                  voxels.bmax.x, voxels.bmax.y, voxels.bmax.z};
         const int count = static_cast<int>(ids.size());
         if (replace) {
-          JsReplaceTile(tx, ty, bounds, voxels.size, ids.data(), count);
+          JsReplaceTile(id_, tx, ty, bounds, voxels.size, ids.data(), count);
         } else {
-          JsRasterizeTile(tx, ty, bounds, voxels.size, ids.data(), count);
+          JsRasterizeTile(id_, tx, ty, bounds, voxels.size, ids.data(), count);
         }
       }
     }
-    JsEndMeshes();
+    JsEndMeshes(id_);
   }
 
   void ClearMesh() override {
-    if (JsAvailable()) JsClear();
+    if (id_ >= 0) JsClear(id_);
     begun_ = false;
   }
-  int TileCount() const override { return begun_ ? JsTileCount() : 0; }
+  int TileCount() const override { return begun_ ? JsTileCount(id_) : 0; }
 
-  int CountTiles(vec3 a, vec3 b) override { return JsCountTiles(a.x, a.y, a.z, b.x, b.y, b.z); }
+  int CountTiles(vec3 a, vec3 b) override { return JsCountTiles(id_, a.x, a.y, a.z, b.x, b.y, b.z); }
   std::uint32_t AddObstacle(const CarveBox& box) override {
-    const int id = box.aligned
-                       ? JsAddObstacle(1, box.bmin.x, box.bmin.y, box.bmin.z, box.bmax.x, box.bmax.y, box.bmax.z, 0.0f)
-                       : JsAddObstacle(0, box.center.x, box.center.y, box.center.z, box.extents.x, box.extents.y,
-                                       box.extents.z, box.yaw);
+    const int id = box.aligned ? JsAddObstacle(id_, 1, box.bmin.x, box.bmin.y, box.bmin.z, box.bmax.x, box.bmax.y,
+                                               box.bmax.z, 0.0f)
+                               : JsAddObstacle(id_, 0, box.center.x, box.center.y, box.center.z, box.extents.x,
+                                               box.extents.y, box.extents.z, box.yaw);
     return static_cast<std::uint32_t>(id);
   }
-  int ObstacleTiles(std::uint32_t id) override { return JsTouchedTiles(static_cast<int>(id)); }
-  bool RemoveObstacle(std::uint32_t id) override { return JsRemoveObstacle(static_cast<int>(id)) != 0; }
-  void UpdateObstacles() override { JsFlush(); }
+  int ObstacleTiles(std::uint32_t id) override { return JsTouchedTiles(id_, static_cast<int>(id)); }
+  bool RemoveObstacle(std::uint32_t id) override { return JsRemoveObstacle(id_, static_cast<int>(id)) != 0; }
+  void UpdateObstacles() override { JsFlush(id_); }
 
   bool NearestPoly(vec3 p, vec3 e, PolyRef& ref, vec3& nearest) override {
     float out[3];
-    ref = JsNearestPoly(p.x, p.y, p.z, e.x, e.y, e.z, out);
+    ref = JsNearestPoly(id_, p.x, p.y, p.z, e.x, e.y, e.z, out);
     if (ref == 0) return false;
     nearest = vec3(out[0], out[1], out[2]);
     return true;
@@ -236,14 +240,14 @@ class WebBackend final : public NavBackend {
 
   void FindPath(PolyRef startRef, vec3 start, PolyRef goalRef, vec3 goal, std::vector<PolyRef>& polys) override {
     polys.resize(kMaxPathPolys);
-    const int n =
-        JsFindPath(startRef, start.x, start.y, start.z, goalRef, goal.x, goal.y, goal.z, polys.data(), kMaxPathPolys);
+    const int n = JsFindPath(id_, startRef, start.x, start.y, start.z, goalRef, goal.x, goal.y, goal.z, polys.data(),
+                             kMaxPathPolys);
     polys.resize(static_cast<std::size_t>(n));
   }
 
   void SearchedNodes(std::vector<SearchNode>& nodes) override {
     words_.resize(kQueryNodes * 3);
-    const int n = JsSearchedNodes(&words_[0].u, kQueryNodes);
+    const int n = JsSearchedNodes(id_, &words_[0].u, kQueryNodes);
     nodes.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
       SearchNode& node = nodes[static_cast<std::size_t>(i)];
@@ -258,7 +262,7 @@ class WebBackend final : public NavBackend {
     const int count = static_cast<int>(refs.size());
     floats_.assign(refs.size() * 3, 0.0f);
     flags_.assign(refs.size(), 0);
-    JsClosestPoints(refs.data(), count, p.x, p.y, p.z, floats_.data(), flags_.data());
+    JsClosestPoints(id_, refs.data(), count, p.x, p.y, p.z, floats_.data(), flags_.data());
     closest.resize(refs.size());
     found.resize(refs.size());
     for (std::size_t i = 0; i < refs.size(); ++i) {
@@ -270,7 +274,7 @@ class WebBackend final : public NavBackend {
   void StraightPath(vec3 s, vec3 e, std::span<const PolyRef> polys, std::vector<vec3>& corners) override {
     floats_.resize(kMaxPathPolys * 3);
     int count = 0;
-    JsStraightPath(s.x, s.y, s.z, e.x, e.y, e.z, polys.data(), static_cast<int>(polys.size()), floats_.data(),
+    JsStraightPath(id_, s.x, s.y, s.z, e.x, e.y, e.z, polys.data(), static_cast<int>(polys.size()), floats_.data(),
                    kMaxPathPolys, &count);
     corners.clear();
     for (int i = 0; i < count; ++i) {
@@ -287,34 +291,34 @@ class WebBackend final : public NavBackend {
       packed[i * 3 + 1] = grades[i].rings;
       packed[i * 3 + 2] = grades[i].depth;
     }
-    JsCreateCrowd(capacity, maxRadius, packed.data());
+    JsCreateCrowd(id_, capacity, maxRadius, packed.data());
     return true;
   }
   void DestroyCrowd() override {
-    if (JsAvailable()) JsDestroyCrowd();
+    if (id_ >= 0) JsDestroyCrowd(id_);
   }
   int AddAgent(vec3 p, const CrowdAgentParams& params) override {
     const std::array<float, kParamWords> packed = Pack(params);
-    return JsAddAgent(p.x, p.y, p.z, packed.data());
+    return JsAddAgent(id_, p.x, p.y, p.z, packed.data());
   }
-  void RemoveAgent(int index) override { JsRemoveAgent(index); }
+  void RemoveAgent(int index) override { JsRemoveAgent(id_, index); }
   void SetAgentParams(std::span<const int> indices, std::span<const CrowdAgentParams> params) override {
     floats_.resize(params.size() * kParamWords);
     for (std::size_t i = 0; i < params.size(); ++i) {
       const std::array<float, kParamWords> packed = Pack(params[i]);
       std::copy(packed.begin(), packed.end(), floats_.begin() + static_cast<std::ptrdiff_t>(i * kParamWords));
     }
-    JsSetParams(indices.data(), static_cast<int>(indices.size()), floats_.data());
+    JsSetParams(id_, indices.data(), static_cast<int>(indices.size()), floats_.data());
   }
   bool RequestMoveTarget(int index, PolyRef ref, vec3 p) override {
-    return JsRequestMoveTarget(index, ref, p.x, p.y, p.z) != 0;
+    return JsRequestMoveTarget(id_, index, ref, p.x, p.y, p.z) != 0;
   }
-  void ResetMoveTarget(int index) override { JsResetMoveTarget(index); }
-  void UpdateCrowd(float dt) override { JsUpdateCrowd(dt); }
+  void ResetMoveTarget(int index) override { JsResetMoveTarget(id_, index); }
+  void UpdateCrowd(float dt) override { JsUpdateCrowd(id_, dt); }
 
   void ReadAgents(std::span<const int> indices, std::span<CrowdAgentState> states) override {
     words_.resize(indices.size() * kStateWords);
-    JsReadAgents(indices.data(), static_cast<int>(indices.size()), words_.data());
+    JsReadAgents(id_, indices.data(), static_cast<int>(indices.size()), words_.data());
     for (std::size_t i = 0; i < indices.size(); ++i) {
       const Word* w = &words_[i * kStateWords];
       const auto at = [w](int k) { return vec3(w[k].f, w[k + 1].f, w[k + 2].f); };
@@ -323,10 +327,10 @@ class WebBackend final : public NavBackend {
       s.neighbours = static_cast<int>(w[1].u);
       s.endInSight = w[2].u > 0 && (w[3].u & kStraightPathEnd);
       const unsigned target = w[4].u;
-      s.target = target == kTargetValid    ? CrowdAgentState::Target::kValid
-                 : target == kTargetFailed ? CrowdAgentState::Target::kFailed
+      s.target = target == kTargetValid                                           ? CrowdAgentState::Target::kValid
+                 : target == kTargetFailed                                        ? CrowdAgentState::Target::kFailed
                  : target >= kTargetRequesting && target <= kTargetWaitingForPath ? CrowdAgentState::Target::kPending
-                                                                                 : CrowdAgentState::Target::kNone;
+                                                                                  : CrowdAgentState::Target::kNone;
       s.replanning = w[5].u != 0;
       s.firstPoly = w[6].u;
       s.lastPoly = w[7].u;
@@ -340,7 +344,7 @@ class WebBackend final : public NavBackend {
   bool PathLength(int index, float& length) override {
     floats_.resize(6 + kMaxCorners * 3);
     int count = 0;
-    const unsigned status = JsCorridorCorners(index, floats_.data(), kMaxCorners, &count);
+    const unsigned status = JsCorridorCorners(id_, index, floats_.data(), kMaxCorners, &count);
     if (status == 0 || (status & kFailure) || count == 0) return false;
     const float* npos = floats_.data();
     const float* target = floats_.data() + 3;
@@ -366,6 +370,7 @@ class WebBackend final : public NavBackend {
   }
 
   Log& log_;
+  const int id_;  // its bridge; -1 when the bridge did not load
   NavSettings settings_;
   NavGrid grid_;
   bool begun_ = false;
