@@ -1,14 +1,12 @@
 #include "engine/nav/agent_crowd.h"
 
-#include <DetourCommon.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/core/transform.h"
 #include "engine/nav/nav_agent.h"
-#include "engine/nav/tiled_navmesh.h"
+#include "engine/nav/nav_mesh.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -18,7 +16,6 @@ namespace {
 // Detour's neighbour grid has cells of three max radii and takes only the first 32 agents it finds
 // there: small cells and a short look-around keep an agent's true neighbours among them in a throng.
 constexpr float kMaxAgentRadius = 0.75f;
-constexpr int kMaxCorners = 256;
 constexpr float kMovedTolerance = 1e-3f;  // an object further than this from where we left it was moved
 constexpr float kWriteTolerance = 1e-5f;  // crowd moves below this are not written to the object
 constexpr float kSameTarget = 1e-3f;
@@ -31,21 +28,26 @@ constexpr float kTurnMinSpeed = 0.2f;  // slower than this (a push, a stop) does
 constexpr float kSeparationWeight = 2.0f;
 constexpr float kCollisionRangeRadii = 4.0f;  // other agents and walls within this are steered round
 constexpr float kPathOptimizationRadii = 30.0f;
-
-vec3 ToVec(const float* p) {
-  return {p[0], p[1], p[2]};
-}
+// The four avoidance grades, from coarse to fine velocity sampling.
+constexpr std::array<AvoidanceGrade, 4> kGrades = {{{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}}};
+// Room above a braking or straight-in distance before a path's length is not needed to brake.
+constexpr float kBrakingMargin = 0.5f;
 
 // The radius the crowd is given; Detour's slow-down near a path's end scales with it too.
 float CrowdRadius(const NavAgent& agent) {
   return std::clamp(agent.radius, 0.05f, kMaxAgentRadius);
 }
 
+// Detour's dtVdist2D, step for step.
+float Distance2D(vec3 a, vec3 b) {
+  const float dx = b.x - a.x;
+  const float dz = b.z - a.z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+
 }  // namespace
 
-AgentCrowd::AgentCrowd(Log& log) : log_(log), corners_(kMaxCorners * 3) {}
-
-AgentCrowd::~AgentCrowd() = default;
+AgentCrowd::AgentCrowd(NavBackend& backend, Log& log) : backend_(backend), log_(log) {}
 
 AgentCrowd::Slot* AgentCrowd::Find(const NavAgent& agent) {
   for (Slot& s : slots_) {
@@ -72,34 +74,13 @@ void AgentCrowd::Remove(NavAgent& agent) {
 }
 
 bool AgentCrowd::CreateCrowd(int capacity) {
-  crowd_.reset(dtAllocCrowd());
-  if (!crowd_ || !crowd_->init(capacity, kMaxAgentRadius, mesh_->navMesh())) {
-    log_.Error("Navmesh: could not make a crowd of " + std::to_string(capacity) + " agents");
-    crowd_.reset();
-    return false;
-  }
-  capacity_ = capacity;
-  *crowd_->getEditableFilter(0) = mesh_->filter();
-
-  // The four avoidance grades, from coarse to fine velocity sampling.
-  struct Grade {
-    unsigned char divs;
-    unsigned char rings;
-    unsigned char depth;
-  };
-  constexpr Grade kGrades[] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
-  for (int i = 0; i < 4; ++i) {
-    dtObstacleAvoidanceParams params = *crowd_->getObstacleAvoidanceParams(0);
-    params.velBias = 0.5f;
-    params.adaptiveDivs = kGrades[i].divs;
-    params.adaptiveRings = kGrades[i].rings;
-    params.adaptiveDepth = kGrades[i].depth;
-    crowd_->setObstacleAvoidanceParams(i, &params);
-  }
-  return true;
+  MeasureAll();
+  attached_ = backend_.CreateCrowd(capacity, kMaxAgentRadius, kGrades);
+  if (attached_) capacity_ = capacity;
+  return attached_;
 }
 
-void AgentCrowd::Attach(TiledNavMesh& mesh) {
+void AgentCrowd::Attach(NavMesh& mesh) {
   Detach();
   mesh_ = &mesh;
   meshVersion_ = mesh.version();
@@ -108,7 +89,9 @@ void AgentCrowd::Attach(TiledNavMesh& mesh) {
 }
 
 void AgentCrowd::Detach() {
-  crowd_.reset();
+  MeasureAll();
+  if (attached_) backend_.DestroyCrowd();
+  attached_ = false;
   mesh_ = nullptr;
   for (Slot& s : slots_) {
     s.index = -1;
@@ -120,14 +103,15 @@ void AgentCrowd::Grow() {
   std::vector<std::size_t> inside;
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     if (slots_[i].index >= 0) inside.push_back(i);
-    slots_[i].index = -1;
   }
+  MeasureAll();
+  for (Slot& s : slots_) s.index = -1;
   if (!CreateCrowd(capacity_ * 2)) return;
   for (std::size_t i : inside) Enter(slots_[i]);
 }
 
-dtCrowdAgentParams AgentCrowd::Params(const NavAgent& agent, float maxSpeed, bool avoid) const {
-  dtCrowdAgentParams p{};
+CrowdAgentParams AgentCrowd::Params(const NavAgent& agent, float maxSpeed, bool avoid) const {
+  CrowdAgentParams p;
   p.radius = CrowdRadius(agent);
   p.height = std::max(agent.height, 0.1f);
   p.maxAcceleration = std::max(agent.acceleration, 0.0f);
@@ -135,35 +119,38 @@ dtCrowdAgentParams AgentCrowd::Params(const NavAgent& agent, float maxSpeed, boo
   p.collisionQueryRange = p.radius * kCollisionRangeRadii;
   p.pathOptimizationRange = p.radius * kPathOptimizationRadii;
   p.separationWeight = kSeparationWeight;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+  p.updateFlags = kCrowdAnticipateTurns | kCrowdOptimizeVisibility | kCrowdOptimizeTopology | kCrowdSeparation;
   // Sampling with a top speed of 0 divides by it.
   if (avoid && agent.avoidance != NavAvoidance::kNone && p.maxSpeed > 0.0f) {
-    p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-    p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(agent.avoidance) - 1);
+    p.updateFlags |= kCrowdObstacleAvoidance;
+    p.obstacleAvoidanceType = static_cast<int>(agent.avoidance) - 1;
   }
-  p.queryFilterType = 0;
   return p;
+}
+
+void AgentCrowd::ReadState(Slot& slot) {
+  backend_.ReadAgents(std::span<const int>(&slot.index, 1), std::span<CrowdAgentState>(&slot.state, 1));
 }
 
 bool AgentCrowd::Enter(Slot& slot) {
   if (slot.index >= 0) return true;
   NavAgent* agent = slot.agent.get();
-  if (!crowd_ || !agent) return false;
+  if (!attached_ || !agent) return false;
   vec3 objectPos = agent->transform().position();
   vec3 meshPos = objectPos + vec3(0.0f, mesh_->surfaceLift(), 0.0f);
-  dtCrowdAgentParams params = Params(*agent, agent->speed, true);
-  int index = crowd_->addAgent(&meshPos.x, &params);
+  const CrowdAgentParams params = Params(*agent, agent->speed, true);
+  int index = backend_.AddAgent(meshPos, params);
   if (index < 0) {
     Grow();
-    if (!crowd_) return false;
-    index = crowd_->addAgent(&meshPos.x, &params);
+    if (!attached_) return false;
+    index = backend_.AddAgent(meshPos, params);
     if (index < 0) return false;
   }
   slot.index = index;
   slot.lastObjectPos = objectPos;
   slot.lastCrowdPos = meshPos;  // the snap onto the mesh is written back at the next step
-  const dtCrowdAgent* ag = crowd_->getAgent(index);
-  agent->onNavMesh_ = ag->state == DT_CROWDAGENT_STATE_WALKING;
+  ReadState(slot);
+  agent->onNavMesh_ = slot.state.walking;
   if (slot.wantsTarget && !RequestTarget(slot)) {
     slot.wantsTarget = false;
     agent->ClearPathState();
@@ -172,19 +159,25 @@ bool AgentCrowd::Enter(Slot& slot) {
 }
 
 void AgentCrowd::Leave(Slot& slot) {
-  if (slot.index >= 0 && crowd_) crowd_->removeAgent(slot.index);
+  if (slot.index >= 0 && attached_) {
+    Measure(slot);
+    backend_.RemoveAgent(slot.index);
+  }
   slot.index = -1;
 }
 
-bool AgentCrowd::Request(Slot& slot, dtPolyRef ref, vec3 point) {
-  if (!crowd_->requestMoveTarget(slot.index, ref, &point.x)) return false;
+bool AgentCrowd::Request(Slot& slot, PolyRef ref, vec3 point) {
+  if (!backend_.RequestMoveTarget(slot.index, ref, point)) return false;
+  // As Detour marks it until the next update.
+  slot.state.target = CrowdAgentState::Target::kPending;
+  slot.state.replanning = false;
   slot.crowdRef = ref;
   slot.crowdTarget = point;
   slot.checkedEnd = 0;
   return true;
 }
 
-bool AgentCrowd::FindGoal(vec3 target, dtPolyRef& ref, vec3& point) const {
+bool AgentCrowd::FindGoal(vec3 target, PolyRef& ref, vec3& point) const {
   return mesh_->FindNearest(target, vec3(mesh_->settings().destinationSearch), ref, point);
 }
 
@@ -194,14 +187,12 @@ bool AgentCrowd::RequestTarget(Slot& slot) {
 }
 
 void AgentCrowd::Retarget(Slot& slot) {
-  const dtCrowdAgent* ag = crowd_->getAgent(slot.index);
-  if (ag->state != DT_CROWDAGENT_STATE_WALKING || !slot.goalRef) return;
-  std::vector<dtPolyRef> polys;
+  if (!slot.state.walking || !slot.goalRef) return;
   vec3 end;
-  const vec3 from = ToVec(ag->npos);
-  bool reachable = mesh_->ClosestReachable(ag->corridor.getFirstPoly(), from, slot.goalRef, slot.goal, polys, end);
-  if (polys.empty()) return;
-  dtPolyRef endRef = reachable ? slot.goalRef : polys.back();
+  const bool reachable =
+      mesh_->ClosestReachable(slot.state.firstPoly, slot.state.position, slot.goalRef, slot.goal, polys_, end);
+  if (polys_.empty()) return;
+  const PolyRef endRef = reachable ? slot.goalRef : polys_.back();
   if (endRef == slot.crowdRef && glm::distance(end, slot.crowdTarget) <= kRetargetTolerance) return;
   Request(slot, endRef, end);
 }
@@ -210,7 +201,7 @@ void AgentCrowd::OnMeshChanged() {
   // The way to a cut-off goal may have opened, or a reachable one closed: look again.
   for (Slot& s : slots_) {
     if (s.index < 0 || !s.wantsTarget) continue;
-    dtPolyRef goalRef = 0;
+    PolyRef goalRef = 0;
     vec3 goal;
     if (!FindGoal(s.requested, goalRef, goal)) continue;
     s.goalRef = goalRef;
@@ -231,19 +222,18 @@ void AgentCrowd::SyncMoved(Slot& slot) {
 
 bool AgentCrowd::SetDestination(NavAgent& agent, vec3 target) {
   Slot* slot = Find(agent);
-  if (!slot || !crowd_ || !Enter(*slot)) return false;
+  if (!slot || !attached_ || !Enter(*slot)) return false;
   SyncMoved(*slot);
   if (slot->index < 0) return false;
-  if (crowd_->getAgent(slot->index)->state != DT_CROWDAGENT_STATE_WALKING) {
+  if (!slot->state.walking) {
     // Maybe the mesh under it has appeared since it entered.
     Leave(*slot);
-    if (!Enter(*slot) || crowd_->getAgent(slot->index)->state != DT_CROWDAGENT_STATE_WALKING) return false;
+    if (!Enter(*slot) || !slot->state.walking) return false;
   }
-  const dtCrowdAgent* ag = crowd_->getAgent(slot->index);
-  dtPolyRef ref = 0;
+  PolyRef ref = 0;
   vec3 point;
   if (!FindGoal(target, ref, point)) return false;
-  if (slot->wantsTarget && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ref == slot->goalRef &&
+  if (slot->wantsTarget && slot->state.target == CrowdAgentState::Target::kValid && ref == slot->goalRef &&
       glm::distance(point, slot->goal) <= kSameTarget) {
     // The same goal again: keep the path and its distance rather than plan it anew.
     slot->requested = target;
@@ -256,16 +246,18 @@ bool AgentCrowd::SetDestination(NavAgent& agent, vec3 target) {
   slot->wantsTarget = true;
   slot->requested = target;
   agent.destination_ = target;
-  agent.remainingDistance_ = 0.0f;
+  agent.ClearPathState();
   agent.pathPending_ = true;
-  agent.hasPath_ = false;
   return true;
 }
 
 void AgentCrowd::ResetPath(NavAgent& agent) {
   Slot* slot = Find(agent);
   if (!slot) return;
-  if (slot->index >= 0 && crowd_) crowd_->resetMoveTarget(slot->index);
+  if (slot->index >= 0 && attached_) {
+    backend_.ResetMoveTarget(slot->index);
+    slot->state.target = CrowdAgentState::Target::kNone;
+  }
   slot->wantsTarget = false;
   agent.ClearPathState();
 }
@@ -278,67 +270,75 @@ bool AgentCrowd::Warp(NavAgent& agent, vec3 position) {
   slot->wantsTarget = false;
   agent.ClearPathState();
   agent.velocity_ = vec3(0.0f);
-  if (!Enter(*slot)) return false;
-  const dtCrowdAgent* ag = crowd_->getAgent(slot->index);
-  if (ag->state != DT_CROWDAGENT_STATE_WALKING) return false;
-  vec3 meshPos = ToVec(ag->npos);
+  if (!Enter(*slot) || !slot->state.walking) return false;
+  const vec3 meshPos = slot->state.position;
   agent.transform().SetPosition(meshPos - vec3(0.0f, mesh_->surfaceLift(), 0.0f));
   slot->lastObjectPos = agent.transform().position();
   slot->lastCrowdPos = meshPos;
   return true;
 }
 
-void AgentCrowd::PushParams(Slot& slot) {
-  const NavAgent& agent = *slot.agent;
-  const dtCrowdAgent* ag = crowd_->getAgent(slot.index);
+CrowdAgentParams AgentCrowd::BrakingParams(Slot& slot) {
+  NavAgent& agent = *slot.agent;
+  const CrowdAgentState& ag = slot.state;
   const float stopping = std::max(agent.stoppingDistance, kArrivalTolerance);
+  const float acceleration = std::max(agent.acceleration, 0.0f);
   float speed = std::max(agent.speed, 0.0f);
   bool nearGoal = false;
   if (agent.stopped_) {
     speed = 0.0f;
   } else if (agent.hasPath_) {
-    // Brake so as to come to rest at the stopping distance: v^2 = 2 a s.
-    float gap = agent.remainingDistance_ - stopping;
-    speed = gap <= 0.0f ? 0.0f : std::min(speed, std::sqrt(2.0f * std::max(agent.acceleration, 0.0f) * gap));
-    // Close to its goal, with nobody about, it heads straight in: velocity sampling would take a
-    // wall at the goal for something to avoid and crawl the last metres. In a crowd it keeps
-    // sampling, or the ones pressing in would walk into each other.
-    nearGoal = agent.remainingDistance_ < stopping + std::max(kStraightInDistance, agent.speed * kStraightInSeconds);
+    const float straightIn = stopping + std::max(kStraightInDistance, agent.speed * kStraightInSeconds);
+    const float braking = acceleration > 0.0f ? stopping + speed * speed / (2.0f * acceleration) : straightIn;
+    // A path is never shorter than the straight line to its end: far from it, the agent neither
+    // brakes nor heads straight in, and its length need not be measured.
+    if (glm::distance(ag.position, ag.pathTarget) < std::max(straightIn, braking) + kBrakingMargin) {
+      Measure(slot);
+      const float remaining = agent.remainingDistance_;
+      // Brake so as to come to rest at the stopping distance: v^2 = 2 a s.
+      const float gap = remaining - stopping;
+      speed = gap <= 0.0f ? 0.0f : std::min(speed, std::sqrt(2.0f * acceleration * gap));
+      // Close to its goal, with nobody about, it heads straight in: velocity sampling would take a
+      // wall at the goal for something to avoid and crawl the last metres. In a crowd it keeps
+      // sampling, or the ones pressing in would walk into each other.
+      nearGoal = remaining < straightIn;
+    }
   }
-  const bool straightIn = nearGoal && ag->nneis == 0;
+  const bool straightIn = nearGoal && ag.neighbours == 0;
   float topSpeed = speed;
-  if (straightIn && speed > 0.0f && ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) {
+  if (straightIn && speed > 0.0f && ag.endInSight) {
     // Detour scales the speed down within two radii of the path's end; undo that, so the braking
     // above alone decides how the agent comes to rest.
     const float slowDown = CrowdRadius(agent) * 2.0f;
-    const float toEnd = dtVdist2D(ag->npos, &ag->cornerVerts[(ag->ncorners - 1) * 3]);
+    const float toEnd = Distance2D(ag.position, ag.lastCorner);
     topSpeed = speed / std::clamp(toEnd / slowDown, kMinDetourSlowDown, 1.0f);
   }
-  dtCrowdAgentParams params = Params(agent, topSpeed, !straightIn);
-  crowd_->updateAgentParameters(slot.index, &params);
+  return Params(agent, topSpeed, !straightIn);
 }
 
-bool AgentCrowd::PathLength(const dtCrowdAgent& ag, float& length) {
-  const dtPathCorridor& corridor = ag.corridor;
-  const int polys = corridor.getPathCount();
-  if (polys == 0) return false;
-  int count = 0;
-  dtStatus status = crowd_->getNavMeshQuery()->findStraightPath(
-      ag.npos, corridor.getTarget(), corridor.getPath(), polys, corners_.data(), nullptr, nullptr, &count, kMaxCorners);
-  if (dtStatusFailed(status) || count == 0) return false;
-  float total = dtVdist(ag.npos, corners_.data());
-  for (int i = 1; i < count; ++i) total += dtVdist(&corners_[(i - 1) * 3], &corners_[i * 3]);
-  if (status & DT_BUFFER_TOO_SMALL) total += dtVdist(&corners_[(count - 1) * 3], corridor.getTarget());
-  length = total;
-  return true;
+void AgentCrowd::Measure(Slot& slot) {
+  NavAgent* agent = slot.agent.get();
+  if (!agent || !agent->distanceUnmeasured_) return;
+  agent->distanceUnmeasured_ = false;
+  float length = 0.0f;
+  // A corridor crossing a tile rebuilt since cannot be measured; it keeps the last length.
+  if (slot.index >= 0 && attached_ && backend_.PathLength(slot.index, length)) agent->remainingDistance_ = length;
+}
+
+void AgentCrowd::MeasureRemaining(const NavAgent& agent) {
+  if (Slot* slot = Find(agent)) Measure(*slot);
+}
+
+void AgentCrowd::MeasureAll() {
+  for (Slot& s : slots_) Measure(s);
 }
 
 void AgentCrowd::ReadBack(Slot& slot, float dt) {
   NavAgent& agent = *slot.agent;
-  const dtCrowdAgent* ag = crowd_->getAgent(slot.index);
+  const CrowdAgentState& ag = slot.state;
   const float lift = mesh_->surfaceLift();
-  vec3 meshPos = ToVec(ag->npos);
-  agent.onNavMesh_ = ag->state == DT_CROWDAGENT_STATE_WALKING;
+  const vec3 meshPos = ag.position;
+  agent.onNavMesh_ = ag.walking;
   Transform& transform = agent.transform();
   if (glm::distance(meshPos, slot.lastCrowdPos) > kWriteTolerance) {
     transform.SetPosition(meshPos - vec3(0.0f, lift, 0.0f));
@@ -346,45 +346,40 @@ void AgentCrowd::ReadBack(Slot& slot, float dt) {
   }
   slot.lastCrowdPos = meshPos;
 
-  vec3 velocity = ToVec(ag->vel);
-  agent.velocity_ = velocity;
-  vec3 flat(velocity.x, 0.0f, velocity.z);
+  agent.velocity_ = ag.velocity;
+  vec3 flat(ag.velocity.x, 0.0f, ag.velocity.z);
   if (glm::length(flat) > kTurnMinSpeed && agent.angularSpeed > 0.0f) {
     quat facing = math::LookRotation(flat, math::kUp);
     transform.SetRotation(math::RotateTowards(transform.rotation(), facing, agent.angularSpeed * dt));
   }
 
-  switch (ag->targetState) {
-    case DT_CROWDAGENT_TARGET_VALID: {
-      dtPolyRef end = ag->corridor.getLastPoly();
-      if (end != slot.crowdRef && end != slot.checkedEnd) {
+  switch (ag.target) {
+    case CrowdAgentState::Target::kValid: {
+      if (ag.lastPoly != slot.crowdRef && ag.lastPoly != slot.checkedEnd) {
         // The crowd's plan stops short of what it was asked for (cut off, or re-planned round a
         // new obstacle): walk to the reachable point truly closest to the goal instead.
-        slot.checkedEnd = end;
+        slot.checkedEnd = ag.lastPoly;
         Retarget(slot);
       }
-      float length = 0.0f;
-      // A corridor crossing a tile rebuilt this step cannot be measured; keep the last length.
-      if (PathLength(*ag, length)) agent.remainingDistance_ = length;
+      // Measured when it is read.
+      agent.distanceUnmeasured_ = true;
       agent.pathPending_ = false;
       agent.hasPath_ = true;
-      agent.pathEnd_ = ToVec(ag->corridor.getTarget()) - vec3(0.0f, lift, 0.0f);
+      agent.pathEnd_ = ag.pathTarget - vec3(0.0f, lift, 0.0f);
       break;
     }
-    case DT_CROWDAGENT_TARGET_REQUESTING:
-    case DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE:
-    case DT_CROWDAGENT_TARGET_WAITING_FOR_PATH:
+    case CrowdAgentState::Target::kPending:
       // A first plan reads 0 until it is known; a re-plan keeps the last distance.
-      agent.pathPending_ = !ag->targetReplan;
+      agent.pathPending_ = !ag.replanning;
       break;
-    case DT_CROWDAGENT_TARGET_FAILED:
+    case CrowdAgentState::Target::kFailed:
       if (slot.wantsTarget) {
         log_.Warning("Navmesh: no path for agent on '" + agent.gameObject().name() + "'");
         slot.wantsTarget = false;
       }
       agent.ClearPathState();
       break;
-    default:
+    case CrowdAgentState::Target::kNone:
       agent.ClearPathState();
       break;
   }
@@ -396,19 +391,35 @@ void AgentCrowd::Step(float dt) {
     Leave(s);
     return true;
   });
-  if (!crowd_ || slots_.empty()) return;
+  if (!attached_ || slots_.empty()) return;
   if (mesh_->version() != meshVersion_) {
     meshVersion_ = mesh_->version();
     OnMeshChanged();
   }
   for (Slot& s : slots_) {
-    if (!Enter(s)) continue;
-    SyncMoved(s);
-    if (s.index >= 0) PushParams(s);
+    if (Enter(s)) SyncMoved(s);
   }
-  crowd_->update(dt, nullptr);
+  // After every entry: a crowd that grew for a newcomer has given the others new indices.
+  indices_.clear();
+  params_.clear();
   for (Slot& s : slots_) {
-    if (s.index >= 0) ReadBack(s, dt);
+    if (s.index < 0) continue;
+    indices_.push_back(s.index);
+    params_.push_back(BrakingParams(s));
+  }
+  backend_.SetAgentParams(indices_, params_);
+  backend_.UpdateCrowd(dt);
+  indices_.clear();
+  for (const Slot& s : slots_) {
+    if (s.index >= 0) indices_.push_back(s.index);
+  }
+  states_.resize(indices_.size());
+  backend_.ReadAgents(indices_, states_);
+  std::size_t next = 0;
+  for (Slot& s : slots_) {
+    if (s.index < 0) continue;
+    s.state = states_[next++];
+    ReadBack(s, dt);
   }
 }
 

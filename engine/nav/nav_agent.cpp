@@ -27,8 +27,16 @@ bool NavAgent::Warp(vec3 position) {
   return NavSystem::Of(world()).Warp(*this, position);
 }
 
+float NavAgent::remainingDistance() const {
+  if (distanceUnmeasured_) {
+    if (NavSystem* nav = world().GetSystem<NavSystem>()) nav->MeasureRemaining(*this);
+  }
+  return remainingDistance_;
+}
+
 void NavAgent::ClearPathState() {
   remainingDistance_ = 0.0f;
+  distanceUnmeasured_ = false;
   pathPending_ = false;
   hasPath_ = false;
 }
@@ -45,7 +53,7 @@ void NavAgent::DumpFields(FieldWriter& out) const {
   out.Float("speed", speed);
   out.Float("stoppingDistance", stoppingDistance);
   out.Vec3("destination", destination_);
-  out.Float("remainingDistance", remainingDistance_);
+  out.Float("remainingDistance", remainingDistance());
   out.Bool("pathPending", pathPending_);
   out.Bool("isStopped", stopped_);
   out.Vec3("velocity", velocity_);

@@ -30,9 +30,10 @@ class NavAgent : public Component {
   // Forgets the path; the agent brakes to a stop.
   void ResetPath();
 
-  // Length of the path still to walk, from the agent to the path's end. 0 from SetDestination until
-  // the path is known; during a re-plan it keeps its last value.
-  float remainingDistance() const { return remainingDistance_; }
+  // Length of the path still to walk, from the agent to the path's end, as the last fixed step
+  // left it (measured when first read). 0 from SetDestination until the path is known; during a
+  // re-plan it keeps its last value.
+  float remainingDistance() const;
   bool pathPending() const { return pathPending_; }
   bool hasPath() const { return hasPath_; }
   // Where the path ends: the destination, or the reachable point closest to it.
@@ -65,6 +66,7 @@ class NavAgent : public Component {
   vec3 pathEnd_{0.0f};
   vec3 velocity_{0.0f};
   float remainingDistance_ = 0.0f;
+  bool distanceUnmeasured_ = false;  // the crowd has moved it since remainingDistance_ was measured
   bool pathPending_ = false;
   bool hasPath_ = false;
   bool stopped_ = false;

@@ -9,9 +9,10 @@
 #include "engine/core/world.h"
 #include "engine/nav/agent_crowd.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_backend.h"
+#include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_obstacle.h"
 #include "engine/nav/nav_surface.h"
-#include "engine/nav/tiled_navmesh.h"
 
 namespace engine {
 
@@ -58,11 +59,16 @@ struct NavSystem::Impl {
     std::vector<std::uint32_t> pieces;
   };
 
-  explicit Impl(World& w) : world(w), mesh(w.log()), crowd(w.log()) {}
+  explicit Impl(World& w)
+      : world(w), backend(MakeNavBackend(w.log())), mesh(*backend, w.log()), crowd(*backend, w.log()) {
+    // A distance left to be measured is measured on the corridors it was left with.
+    mesh.OnBeforeChange([this] { crowd.MeasureAll(); });
+  }
 
   World& world;
   NavSettings settings;
-  TiledNavMesh mesh;
+  std::unique_ptr<NavBackend> backend;
+  NavMesh mesh;
   AgentCrowd crowd;
   std::vector<SurfaceEntry> surfaces;
   std::vector<ObstacleEntry> obstacles;
@@ -263,7 +269,7 @@ double NavSystem::lastBuildMilliseconds() const {
 
 bool NavSystem::SamplePosition(vec3 point, float maxDistance, vec3& hit) {
   impl_->Ready();
-  dtPolyRef ref = 0;
+  PolyRef ref = 0;
   vec3 nearest;
   if (!impl_->mesh.FindNearest(point, vec3(maxDistance), ref, nearest)) return false;
   nearest.y -= impl_->mesh.surfaceLift();
@@ -327,6 +333,10 @@ void NavSystem::Unregister(NavAgent& agent) {
 bool NavSystem::SetDestination(NavAgent& agent, vec3 target) {
   impl_->Ready();
   return impl_->crowd.SetDestination(agent, target);
+}
+
+void NavSystem::MeasureRemaining(const NavAgent& agent) {
+  impl_->crowd.MeasureRemaining(agent);
 }
 
 void NavSystem::ResetPath(NavAgent& agent) {

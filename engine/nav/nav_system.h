@@ -14,7 +14,8 @@ class NavObstacle;
 class NavSurface;
 class World;
 
-// The navmesh and crowd of one World (Recast/Detour behind it).
+// The navmesh and crowd of one World (Recast/Detour behind it: the library on desktops, its wasm
+// port in browsers).
 //
 // Building: the mesh is built from every registered NavSurface and NavObstacle by Build(), which a
 // level may call once it is laid out; otherwise it is built lazily, at the first fixed step or
@@ -66,6 +67,8 @@ class NavSystem final : public WorldSystem {
   bool SetDestination(NavAgent& agent, vec3 target);
   void ResetPath(NavAgent& agent);
   bool Warp(NavAgent& agent, vec3 position);
+  // Measures the agent's remaining distance, which is left until it is read.
+  void MeasureRemaining(const NavAgent& agent);
 
  private:
   struct Impl;

@@ -1,11 +1,10 @@
 // The browser build's Recast/Detour: npm's @recast-navigation packages (Recast and Detour compiled
-// to wasm). engine/nav/web/*.cpp reach it through Module.threadlineNav; everything crosses as plain
-// numbers, so the two wasm modules never share memory.
+// to wasm). engine/nav/web/web_backend.cpp reaches it through Module.threadlineNav; everything
+// crosses as plain numbers or typed arrays over the game's memory, as the two wasm modules never
+// share memory. Per fixed step the crowd takes three calls: the agents' parameters, the update and
+// the agents' states, each for all agents at once.
 // The packages are handed in by the loader (nav_loader.js), which knows where they are served from.
 
-const kStatusComplete = 0;
-const kStatusPartial = 1;
-const kStatusInvalid = 2;
 const kMaxLayers = 32;
 // dtTileCache's limits and obstacle states.
 const kMaxRequests = 64;
@@ -19,6 +18,12 @@ const f32 = Math.fround;
 const k141 = f32(1.41);  // dtTileCache's reach of a turned box, as a float
 const kCorridorPath = 256;  // dtCrowd's corridors hold this many polygons
 const kMaxPathPolys = 512;
+const kQueryNodes = 2048;
+// The words of one agent's state in readAgents: state, nneis, ncorners, the last corner's flags,
+// targetState, targetReplan, the corridor's first and last polygon (integers), then npos, vel, the
+// last corner and the corridor's target (floats).
+const kStateWords = 20;
+const kParamWords = 9;
 
 class NavBridge {
   constructor(core) {
@@ -224,13 +229,27 @@ class NavBridge {
     }
   }
 
-  // Counts the Detour tiles once the mesh is complete.
-  finish() {
+  // The Detour tiles of the mesh.
+  tileCount() {
     let tiles = 0;
     for (let i = 0; i < this.navMesh.getMaxTiles(); ++i) {
       if (this.navMesh.getTile(i).header()) ++tiles;
     }
     return tiles;
+  }
+
+  // Frees everything this bridge holds in the port's memory.
+  destroy() {
+    this.clear();
+    const raw = this.core.Raw.Module;
+    if (this.straight) {
+      for (const key of ['verts', 'flags', 'refs', 'polys', 'view', 'count']) raw.destroy(this.straight[key]);
+      this.straight = null;
+    }
+    raw.destroy(this.ctx.raw);
+    raw.destroy(this.filter.raw);
+    raw.destroy(this.compressor);
+    raw.destroy(this.allocator);
   }
 
   clear() {
@@ -455,32 +474,159 @@ class NavBridge {
     }
   }
 
-  nearest(x, y, z, ex, ey, ez) {
-    const r = this.nearestPoly(x, y, z, ex, ey, ez);
-    return r ? { x: r[1], y: r[2], z: r[3] } : null;
+  // The port's memory, as views fetched afresh (a grown memory replaces them).
+  heap() {
+    return this.core.Raw.Module;
   }
 
-  // The straight path from one mesh point to another: its status and corners, start and end
-  // included. A cut-off goal ends the path at the last polygon searched toward it.
-  path(sx, sy, sz, gx, gy, gz, extent) {
-    const invalid = { status: kStatusInvalid, corners: [] };
-    const start = this.nearestPoly(sx, sy, sz, extent, extent, extent);
-    const goal = this.nearestPoly(gx, gy, gz, extent, extent, extent);
-    if (!start || !goal) return invalid;
-    const from = start.slice(1);
-    let end = goal.slice(1);
-    const polys = this.findPath(start[0], from, goal[0], end);
-    if (!polys) return invalid;
-    const partial = polys[polys.length - 1] !== goal[0];
-    if (partial) end = this.closestOnPoly(polys[polys.length - 1], end[0], end[1], end[2]) ?? from;
-    const straight = this.query.findStraightPath({ x: from[0], y: from[1], z: from[2] }, { x: end[0], y: end[1], z: end[2] },
-      polys, { maxStraightPathPoints: kMaxPathPolys });
-    const corners = [];
-    for (let i = 0; i < straight.straightPathCount * 3; ++i) corners.push(straight.straightPath.get(i));
-    straight.straightPath.destroy();
-    straight.straightPathFlags.destroy();
-    straight.straightPathRefs.destroy();
-    return { status: partial ? kStatusPartial : kStatusComplete, corners };
+  address(wrapper) {
+    return this.core.Raw.Module.getPointer(wrapper);
+  }
+
+  // dtNavMeshQuery::findNearestPoly with the walkable filter: [ref, x, y, z] or null.
+  nearestPoly(x, y, z, ex, ey, ez) {
+    if (!this.query) return null;
+    const r = this.query.findNearestPoly({ x, y, z }, { halfExtents: { x: ex, y: ey, z: ez }, filter: this.filter });
+    if (!r.success || !r.nearestRef) return null;
+    return [r.nearestRef, r.nearestPoint.x, r.nearestPoint.y, r.nearestPoint.z];
+  }
+
+  // Searches from (startRef, start) to (goalRef, goal): the polygons (empty when none).
+  findPath(startRef, start, goalRef, goal) {
+    const r = this.query.findPath(startRef, goalRef, { x: start[0], y: start[1], z: start[2] },
+      { x: goal[0], y: goal[1], z: goal[2] }, { filter: this.filter, maxPathPolys: kMaxPathPolys });
+    const polys = [];
+    if (r.success) for (let k = 0; k < r.polys.size; ++k) polys.push(r.polys.get(k));
+    r.polys.destroy();
+    return polys;
+  }
+
+  // The node pool the last findPath searched, read from the port's memory (its bindings expose no
+  // node pool): dtNavMeshQuery is m_nav, dtQueryData (56 bytes), m_tinyNodePool, m_nodePool; a
+  // dtNodePool is m_nodes, m_first, m_next, m_maxNodes, m_hashSize, m_nodeCount; a dtNode is
+  // pos[3], cost, total, pidx:24 state:2 flags:3, id (28 bytes).
+  // Writes ref, parent index + 1 and total (as float bits) per node into `out`; returns the count.
+  searchedNodes(out, max) {
+    const m = this.heap();
+    const query = this.address(this.query.raw.get_m_navQuery());
+    const pool = m.HEAPU32[(query + 64) >> 2];
+    if (m.HEAP32[(pool + 12) >> 2] !== kQueryNodes || m.HEAP32[(pool + 16) >> 2] !== kQueryNodes / 4) {
+      throw new Error('navigation: unexpected dtNavMeshQuery layout');
+    }
+    const nodes = m.HEAPU32[pool >> 2];
+    const count = Math.min(m.HEAP32[(pool + 20) >> 2], max);
+    for (let i = 0; i < count; ++i) {
+      const at = (nodes + i * 28) >> 2;
+      out[i * 3] = m.HEAPU32[at + 6];
+      out[i * 3 + 1] = m.HEAPU32[at + 5] & 0xffffff;
+      out[i * 3 + 2] = m.HEAPU32[at + 4];
+    }
+    return count;
+  }
+
+  // The point of each polygon `refs` closest to (x, y, z) into `out` (3 floats each), and 1 or 0
+  // into `found`.
+  closestPoints(refs, x, y, z, out, found) {
+    const raw = this.core.Raw.Module;
+    const closest = new raw.Vec3();
+    const over = new raw.BoolRef();
+    for (let i = 0; i < refs.length; ++i) {
+      found[i] = 0;
+      if (!refs[i]) continue;
+      const status = this.query.raw.closestPointOnPoly(refs[i], [x, y, z], closest, over);
+      if (this.core.statusFailed(status)) continue;
+      out[i * 3] = closest.x;
+      out[i * 3 + 1] = closest.y;
+      out[i * 3 + 2] = closest.z;
+      found[i] = 1;
+    }
+    raw.destroy(closest);
+    raw.destroy(over);
+  }
+
+  // dtNavMeshQuery::findStraightPath over `polys` with `query` (raw): the corners into `out`, and
+  // the status; the count into count[0].
+  straightPath(query, start, end, path, max, out, count) {
+    const s = this.straight;
+    const status = query.findStraightPath(start, end, path, s.verts, s.flags, s.refs, s.count, max, 0);
+    const n = Math.min(s.count.value, out.length / 3);
+    const m = this.heap();
+    const at = s.verts.getDataPointer() >> 2;
+    out.set(m.HEAPF32.subarray(at, at + n * 3));
+    count[0] = n;
+    return status >>> 0;
+  }
+
+  straightPathOver(sx, sy, sz, ex, ey, ez, polys, out, count) {
+    if (!this.straight) this.makeScratch();
+    const path = this.straight.polys;
+    path.copy(Array.from(polys), polys.length);
+    return this.straightPath(this.query.raw, [sx, sy, sz], [ex, ey, ez], path, kMaxPathPolys, out, count);
+  }
+
+  // Scratch arrays in the port's memory for straight paths, made once.
+  makeScratch() {
+    const raw = this.core.Raw.Module;
+    const s = {
+      verts: new raw.FloatArray(), flags: new raw.UnsignedCharArray(), refs: new raw.UnsignedIntArray(),
+      polys: new raw.UnsignedIntArray(), view: new raw.UnsignedIntArray(), count: new raw.IntRef(),
+    };
+    s.verts.resize(kMaxPathPolys * 3);
+    s.flags.resize(kMaxPathPolys);
+    s.refs.resize(kMaxPathPolys);
+    // The port's arrays are { data, size, isView }: `view` is pointed at an agent's corridor path.
+    s.view.resize(3);
+    const m = this.heap();
+    const at = this.address(s.view);
+    if (m.HEAPU32[at >> 2] !== s.view.getDataPointer() || m.HEAP32[(at + 4) >> 2] !== 3) {
+      throw new Error('navigation: unexpected array layout');
+    }
+    s.view.free();
+    s.viewAt = at;
+    this.straight = s;
+  }
+
+  // Where the fields the crowd code reads sit in a dtCrowdAgent: found by writing two values through
+  // each field's setter and seeing which bytes change, so the port's own layout is used.
+  probeAgentLayout(agent) {
+    const m = this.heap();
+    const base = this.address(agent);
+    const size = this.agentStride;
+    const where = (align, write) => {
+      write(0);
+      const before = m.HEAPU8.slice(base, base + size);
+      write(1);
+      const after = m.HEAPU8.slice(base, base + size);
+      write(2);
+      for (let i = 0; i < size; ++i) {
+        if (before[i] !== after[i]) return i - (i % align);
+      }
+      throw new Error('navigation: unexpected dtCrowdAgent layout');
+    };
+    const flt = [1.0000001, 1.0000002];
+    const at = {
+      state: where(1, (k) => { agent.state = k < 2 ? 5 + k : 0; }),
+      nneis: where(4, (k) => { agent.nneis = k < 2 ? 5 + k : 0; }),
+      ncorners: where(4, (k) => { agent.ncorners = k < 2 ? 5 + k : 0; }),
+      cornerFlags: where(1, (k) => { agent.set_cornerFlags(0, k < 2 ? 5 + k : 0); }),
+      targetState: where(1, (k) => { agent.targetState = k < 2 ? 5 + k : 0; }),
+      targetReplan: where(1, (k) => { agent.targetReplan = k === 1; }),
+      npos: where(4, (k) => { agent.set_npos(0, k < 2 ? flt[k] : 0); }),
+      vel: where(4, (k) => { agent.set_vel(0, k < 2 ? flt[k] : 0); }),
+      cornerVerts: where(4, (k) => { agent.set_cornerVerts(0, k < 2 ? flt[k] : 0); }),
+      corridor: this.address(agent.get_corridor()) - base,
+      params: this.address(agent.get_params()) - base,
+    };
+    // dtCrowdAgentParams: seven floats, updateFlags, obstacleAvoidanceType, queryFilterType.
+    const p = agent.get_params();
+    p.separationWeight = flt[0];
+    p.obstacleAvoidanceType = 7;
+    if (m.HEAPF32[(base + at.params + 24) >> 2] !== Math.fround(flt[0]) || m.HEAPU8[base + at.params + 29] !== 7) {
+      throw new Error('navigation: unexpected dtCrowdAgentParams layout');
+    }
+    p.separationWeight = 0;
+    p.obstacleAvoidanceType = 0;
+    return at;
   }
 
   // The crowd, set up as the native AgentCrowd sets up its dtCrowd: the walkable filter and the
@@ -506,8 +652,12 @@ class NavBridge {
       this.crowd.raw.setObstacleAvoidanceParams(i, params);
       raw.destroy(params);
     }
-    this.crowdQuery = this.crowd.navMeshQuery;
+    this.crowdQuery = this.crowd.navMeshQuery.raw;
     this.agentParams = new raw.dtCrowdAgentParams();
+    this.agents = this.address(this.crowd.raw.getAgent(0));
+    this.agentStride = this.address(this.crowd.raw.getAgent(1)) - this.agents;
+    this.at = this.probeAgentLayout(this.crowd.raw.getAgent(0));
+    if (!this.straight) this.makeScratch();
   }
 
   destroyCrowd() {
@@ -520,28 +670,40 @@ class NavBridge {
 
   // p: radius, height, maxAcceleration, maxSpeed, collisionQueryRange, pathOptimizationRange,
   // separationWeight, updateFlags, obstacleAvoidanceType.
-  params(p) {
+  params(p, k) {
     const a = this.agentParams;
-    a.radius = p[0];
-    a.height = p[1];
-    a.maxAcceleration = p[2];
-    a.maxSpeed = p[3];
-    a.collisionQueryRange = p[4];
-    a.pathOptimizationRange = p[5];
-    a.separationWeight = p[6];
-    a.updateFlags = p[7];
-    a.obstacleAvoidanceType = p[8];
+    a.radius = p[k];
+    a.height = p[k + 1];
+    a.maxAcceleration = p[k + 2];
+    a.maxSpeed = p[k + 3];
+    a.collisionQueryRange = p[k + 4];
+    a.pathOptimizationRange = p[k + 5];
+    a.separationWeight = p[k + 6];
+    a.updateFlags = p[k + 7];
+    a.obstacleAvoidanceType = p[k + 8];
     a.queryFilterType = 0;
     a.userData = 0;
     return a;
   }
 
   addAgent(x, y, z, p) {
-    return this.crowd.raw.addAgent([x, y, z], this.params(p));
+    return this.crowd.raw.addAgent([x, y, z], this.params(p, 0));
   }
 
-  updateAgent(index, p) {
-    this.crowd.raw.updateAgentParameters(index, this.params(p));
+  // dtCrowd::updateAgentParameters (a copy into the agent's params) for agents `indices`, written
+  // straight into the port's memory.
+  setParams(indices, p) {
+    const m = this.heap();
+    const f = m.HEAPF32;
+    const u8 = m.HEAPU8;
+    for (let i = 0; i < indices.length; ++i) {
+      const at = this.agents + indices[i] * this.agentStride + this.at.params;
+      const k = i * kParamWords;
+      for (let w = 0; w < 7; ++w) f[(at >> 2) + w] = p[k + w];
+      u8[at + 28] = p[k + 7];
+      u8[at + 29] = p[k + 8];
+      u8[at + 30] = 0;
+    }
   }
 
   removeAgent(index) {
@@ -560,84 +722,89 @@ class NavBridge {
     this.crowd.raw.update(dt, undefined);
   }
 
-  // The agent's dtPathCorridor, read from the port's memory (its bindings expose no getters):
-  // float pos[3], float target[3], dtPolyRef* path, int npath, int maxPath.
-  corridor(agent) {
-    const m = this.core.Raw.Module;
-    const at = m.getPointer(agent.get_corridor());
-    const npath = m.HEAP32[(at + 28) >> 2];
-    const maxPath = m.HEAP32[(at + 32) >> 2];
-    if (maxPath !== kCorridorPath) throw new Error('navigation: unexpected dtPathCorridor layout');
-    const pathAt = m.HEAPU32[(at + 24) >> 2];
-    return {
-      target: [m.HEAPF32[(at + 12) >> 2], m.HEAPF32[(at + 16) >> 2], m.HEAPF32[(at + 20) >> 2]],
-      path: m.HEAPU32.slice(pathAt >> 2, (pathAt >> 2) + npath),
-    };
-  }
-
-  // Floats: npos, vel, last corner, corridor target; ints: state, nneis, ncorners, last corner
-  // flags, targetState, targetReplan, first and last corridor polygon.
-  readAgent(index, f, i) {
-    const a = this.crowd.raw.getAgent(index);
-    const n = a.ncorners;
-    const c = this.corridor(a);
-    for (let k = 0; k < 3; ++k) {
-      f[k] = a.get_npos(k);
-      f[3 + k] = a.get_vel(k);
-      f[6 + k] = n > 0 ? a.get_cornerVerts((n - 1) * 3 + k) : 0;
-      f[9 + k] = c.target[k];
+  // The states of agents `indices` into `words` (kStateWords each; `ints` and `floats` view the same
+  // memory), read from the port's memory. A dtPathCorridor is pos[3], target[3], path, npath,
+  // maxPath.
+  readAgents(indices, ints, floats) {
+    const m = this.heap();
+    const u8 = m.HEAPU8;
+    const u32 = m.HEAPU32;
+    const i32 = m.HEAP32;
+    const f = m.HEAPF32;
+    const at = this.at;
+    for (let i = 0; i < indices.length; ++i) {
+      const a = this.agents + indices[i] * this.agentStride;
+      const c = a + at.corridor;
+      if (i32[(c + 32) >> 2] !== kCorridorPath) throw new Error('navigation: unexpected dtPathCorridor layout');
+      const npath = i32[(c + 28) >> 2];
+      const path = u32[(c + 24) >> 2] >> 2;
+      const n = i32[(a + at.ncorners) >> 2];
+      const w = i * kStateWords;
+      ints[w] = u8[a + at.state];
+      ints[w + 1] = i32[(a + at.nneis) >> 2];
+      ints[w + 2] = n;
+      ints[w + 3] = n > 0 ? u8[a + at.cornerFlags + n - 1] : 0;
+      ints[w + 4] = u8[a + at.targetState];
+      ints[w + 5] = u8[a + at.targetReplan];
+      ints[w + 6] = npath > 0 ? u32[path] : 0;
+      ints[w + 7] = npath > 0 ? u32[path + npath - 1] : 0;
+      for (let k = 0; k < 3; ++k) {
+        floats[w + 8 + k] = f[((a + at.npos) >> 2) + k];
+        floats[w + 11 + k] = f[((a + at.vel) >> 2) + k];
+        floats[w + 14 + k] = n > 0 ? f[((a + at.cornerVerts) >> 2) + (n - 1) * 3 + k] : 0;
+        floats[w + 17 + k] = f[(c >> 2) + 3 + k];
+      }
     }
-    i[0] = a.state;
-    i[1] = a.nneis;
-    i[2] = n;
-    i[3] = n > 0 ? a.get_cornerFlags(n - 1) : 0;
-    i[4] = a.targetState;
-    i[5] = a.targetReplan ? 1 : 0;
-    i[6] = c.path.length > 0 ? c.path[0] : 0;
-    i[7] = c.path.length > 0 ? c.path[c.path.length - 1] : 0;
   }
 
-  // The straight path over the agent's corridor to its target, with the crowd's query.
-  corridorCorners(index) {
-    const a = this.crowd.raw.getAgent(index);
-    const c = this.corridor(a);
-    if (c.path.length === 0) return null;
-    const start = { x: a.get_npos(0), y: a.get_npos(1), z: a.get_npos(2) };
-    const end = { x: c.target[0], y: c.target[1], z: c.target[2] };
-    const r = this.crowdQuery.findStraightPath(start, end, Array.from(c.path), { maxStraightPathPoints: kCorridorPath });
-    const corners = [];
-    for (let k = 0; k < r.straightPathCount * 3; ++k) corners.push(r.straightPath.get(k));
-    r.straightPath.destroy();
-    r.straightPathFlags.destroy();
-    r.straightPathRefs.destroy();
-    return { status: r.status, corners, target: c.target };
-  }
-
-  // dtNavMeshQuery::findNearestPoly with the walkable filter: [ref, x, y, z] or null.
-  nearestPoly(x, y, z, ex, ey, ez) {
-    if (!this.query) return null;
-    const r = this.query.findNearestPoly({ x, y, z }, { halfExtents: { x: ex, y: ey, z: ez }, filter: this.filter });
-    if (!r.success || !r.nearestRef) return null;
-    return [r.nearestRef, r.nearestPoint.x, r.nearestPoint.y, r.nearestPoint.z];
-  }
-
-  // Searches from (startRef, start) to (goalRef, goal): the polygons, or null.
-  findPath(startRef, start, goalRef, goal) {
-    const r = this.query.findPath(startRef, goalRef, { x: start[0], y: start[1], z: start[2] },
-      { x: goal[0], y: goal[1], z: goal[2] }, { filter: this.filter, maxPathPolys: kMaxPathPolys });
-    const polys = [];
-    if (r.success) for (let k = 0; k < r.polys.size; ++k) polys.push(r.polys.get(k));
-    r.polys.destroy();
-    return polys.length ? polys : null;
-  }
-
-  closestOnPoly(ref, x, y, z) {
-    const r = this.query.closestPointOnPoly(ref, { x, y, z });
-    return r.success ? [r.closestPoint.x, r.closestPoint.y, r.closestPoint.z] : null;
+  // The straight path over the agent's corridor from where it stands to the corridor's target, with
+  // the crowd's query: npos and the target into out[at..at+5], the corners after them (up to
+  // `max`), their count into count[countAt]; the Detour status (0 when the corridor is empty).
+  // The corridor's polygons and both points are handed to Detour where they lie in its memory.
+  corridorCorners(index, out, at, max, count, countAt) {
+    const m = this.heap();
+    const a = this.agents + index * this.agentStride;
+    const c = a + this.at.corridor;
+    const npath = m.HEAP32[(c + 28) >> 2];
+    if (npath === 0) return 0;
+    const v = this.straight.viewAt;
+    m.HEAPU32[v >> 2] = m.HEAPU32[(c + 24) >> 2];
+    m.HEAP32[(v + 4) >> 2] = npath;
+    const s = this.straight;
+    const start = a + this.at.npos;
+    const end = c + 12;
+    const status = this.crowdQuery.findStraightPath(start, end, s.view, s.verts, s.flags, s.refs, s.count, max, 0);
+    m.HEAPU32[v >> 2] = 0;
+    m.HEAP32[(v + 4) >> 2] = 0;
+    const f = m.HEAPF32;
+    for (let k = 0; k < 3; ++k) {
+      out[at + k] = f[(start >> 2) + k];
+      out[at + 3 + k] = f[(end >> 2) + k];
+    }
+    const n = Math.min(s.count.value, max);
+    const verts = s.verts.getDataPointer() >> 2;
+    out.set(f.subarray(verts, verts + n * 3), at + 6);
+    count[countAt] = n;
+    return status >>> 0;
   }
 }
 
+// One bridge per navigation system (a world), each with a mesh and a crowd of its own; C++ holds
+// its number.
 export async function createNavBridge(core) {
   await core.init();
-  return new NavBridge(core);
+  const bridges = [];
+  return {
+    bridges,
+    open() {
+      const free = bridges.indexOf(null);
+      const id = free >= 0 ? free : bridges.length;
+      bridges[id] = new NavBridge(core);
+      return id;
+    },
+    close(id) {
+      bridges[id].destroy();
+      bridges[id] = null;
+    },
+  };
 }

@@ -42,7 +42,9 @@ TEST(LocalAnalyticsJournal, KeepsOnlyTheNewestLines) {
     const std::vector<std::string> lines = ReadLines(file);
     ASSERT_EQ(lines.size(), c.after);
     EXPECT_EQ(lines.back(), R"({"event":"custom_dimension_01","value":"new_user_tag"})");
-    if (c.after > 1) EXPECT_EQ(lines[lines.size() - 2], "{\"old\":" + std::to_string(c.before - 1) + "}");
+    if (c.after > 1) {
+      EXPECT_EQ(lines[lines.size() - 2], "{\"old\":" + std::to_string(c.before - 1) + "}");
+    }
     if (c.before >= c.after) {
       EXPECT_EQ(lines.front(), "{\"old\":" + std::to_string(c.before - c.after + 1) + "}");
     }

@@ -51,7 +51,9 @@ TEST(LogPrintable, NeverLongerThanItsBoundNoteIncluded) {
       for (char c : {'k', '\x1b'}) {
         const std::string cut = Printable(std::string(size, c), max);
         EXPECT_LE(cut.size(), max) << max << " " << size;
-        if (cut.size() < size) EXPECT_NE(cut.find(" more bytes)"), std::string::npos);
+        if (cut.size() < size) {
+          EXPECT_NE(cut.find(" more bytes)"), std::string::npos);
+        }
       }
     }
   }
