@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/core/economy.h"
+
 namespace engine {
 class GameObject;
 class World;
@@ -14,6 +16,7 @@ struct GameSetup {
   std::string dataDir;        // <data>: the store lives here, the save record under persistent/
   std::string levelName;      // the prefix of the level templates to load; empty: the game's own ("Level")
   std::string levelTemplate;  // when set, this level template is loaded in place of the stored number
+  Economy economy;            // prices, pay and pace; the shop's own by default
 };
 
 // Puts every class-wide member of the game back to its default. StartGame runs it first, so each
