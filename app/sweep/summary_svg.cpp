@@ -53,26 +53,32 @@ struct PadMark {
   bool milestone;
 };
 
-// Labels, left to right, each in the first row where it does not run into its left neighbour.
-std::vector<int> LabelRows(const std::vector<double>& xs, const std::vector<std::string>& labels) {
+struct LabelPlace {
+  int row = 0;
+  double x = 0.0;  // where its text starts
+};
+
+// Labels, left to right, each in the first row where it does not run into its left neighbour;
+// one that would run off the right edge ends at it instead.
+std::vector<LabelPlace> PlaceLabels(const std::vector<double>& xs, const std::vector<std::string>& labels) {
   std::vector<double> rowEnds;
-  std::vector<int> rows;
+  std::vector<LabelPlace> places;
   for (std::size_t i = 0; i < xs.size(); ++i) {
     const double width = kCharWidth * static_cast<double>(labels[i].size()) + 8.0;
+    const double start = std::min(xs[i] + 2.0, kWidth - 4.0 - width);
     std::size_t row = 0;
-    while (row < rowEnds.size() && rowEnds[row] > xs[i]) ++row;
+    while (row < rowEnds.size() && rowEnds[row] > start) ++row;
     if (row == rowEnds.size()) rowEnds.push_back(0.0);
-    rowEnds[row] = xs[i] + width;
-    rows.push_back(static_cast<int>(row));
+    rowEnds[row] = start + width;
+    places.push_back({static_cast<int>(row), start});
   }
-  return rows;
+  return places;
 }
 
 // One panel: time from 0 to `end` on x, the band and the pads inside it, labels above. Returns
 // the height it took.
 double Panel(std::ostringstream& svg, double top, double plotH, double end, const std::string& title,
-             const std::vector<CoinBandPoint>& band, const std::vector<PadMark>& pads, bool labelled,
-             double shadeUntil) {
+             const std::vector<CoinBandPoint>& band, const std::vector<PadMark>& pads, double shadeUntil) {
   std::vector<double> xs;
   std::vector<std::string> labels;
   const double plotW = kWidth - kLeft - kRight;
@@ -81,13 +87,12 @@ double Panel(std::ostringstream& svg, double top, double plotH, double end, cons
   for (const PadMark& pad : pads) {
     if (pad.t > end) continue;
     shown.push_back(&pad);
-    if (labelled) {
-      xs.push_back(X(pad.t));
-      labels.push_back(pad.label);
-    }
+    xs.push_back(X(pad.t));
+    labels.push_back(pad.label);
   }
-  const std::vector<int> rows = LabelRows(xs, labels);
-  const int rowCount = rows.empty() ? 0 : *std::max_element(rows.begin(), rows.end()) + 1;
+  const std::vector<LabelPlace> places = PlaceLabels(xs, labels);
+  int rowCount = 0;
+  for (const LabelPlace& place : places) rowCount = std::max(rowCount, place.row + 1);
   const double labelTop = top + 22.0;
   const double plotTop = labelTop + rowCount * kLabelRow + 6.0;
 
@@ -151,18 +156,40 @@ double Panel(std::ostringstream& svg, double top, double plotH, double end, cons
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const PadMark& pad = *shown[i];
     const double x = X(pad.t);
-    const double from = labelled ? labelTop + rows[i] * kLabelRow + 3.0 : plotTop;
+    const double from = labelTop + places[i].row * kLabelRow + 3.0;
     svg << "<line x1=\"" << Fixed(x) << "\" y1=\"" << Fixed(from) << "\" x2=\"" << Fixed(x) << "\" y2=\""
         << Fixed(plotTop + plotH) << "\" stroke=\"" << pad.colour << "\" stroke-width=\"" << (pad.milestone ? 2.2 : 1)
         << "\" stroke-dasharray=\"" << (pad.milestone ? "none" : "4 3") << "\" opacity=\"0.8\"/>\n";
-    if (labelled) {
-      svg << "<text x=\"" << Fixed(x + 2) << "\" y=\"" << Fixed(labelTop + rows[i] * kLabelRow + 10.0)
-          << "\" font-size=\"10\" fill=\"" << pad.colour << "\">" << pad.label << "</text>\n";
-    }
+    svg << "<text x=\"" << Fixed(places[i].x) << "\" y=\"" << Fixed(labelTop + places[i].row * kLabelRow + 10.0)
+        << "\" font-size=\"10\" fill=\"" << pad.colour << "\">" << pad.label << "</text>\n";
   }
   svg << "<rect x=\"" << kLeft << "\" y=\"" << Fixed(plotTop) << "\" width=\"" << plotW << "\" height=\"" << plotH
       << "\" fill=\"none\" stroke=\"#333\"/>\n";
   return plotTop - top + plotH + 44.0;
+}
+
+// What the economy changes, short enough for one line: the price lists by name, the rest with
+// their values.
+std::string EconomyLine(const Json& changes) {
+  if (changes.empty()) return "the shop's own economy";
+  std::string line = "economy:";
+  for (auto it = changes.begin(); it != changes.end(); ++it) {
+    if (it.value().is_object()) {
+      line += " " + it.key() + " (";
+      bool first = true;
+      for (auto member = it.value().begin(); member != it.value().end(); ++member) {
+        line += (first ? "" : ", ") + member.key();
+        if (!member.value().is_array()) line += " " + member.value().dump();
+        first = false;
+      }
+      line += ")";
+    } else {
+      line += " " + it.key() + " " + it.value().dump();
+    }
+  }
+  constexpr std::size_t kMostChars = 140;
+  if (line.size() > kMostChars) line = line.substr(0, kMostChars - 3) + "...";
+  return line;
 }
 
 }  // namespace
@@ -197,8 +224,7 @@ std::string SummarySvg(const Json& summary, const std::vector<RunRecord>& runs) 
   const std::string seeds =
       n == 0 ? "no runs" : std::to_string(n) + (n == 1 ? " run" : " runs") + " (seeds " + summary.at("seeds").front().dump() +
                                (n > 1 ? " to " + summary.at("seeds").back().dump() : "") + ")";
-  std::string economy = summary.at("economy").empty() ? "the shop's own economy" : "economy " + summary.at("economy").dump();
-  if (economy.size() > 110) economy = economy.substr(0, 107) + "...";
+  const std::string economy = EconomyLine(summary.at("economy"));
   body << "<text x=\"" << kLeft << "\" y=\"28\" font-size=\"18\" font-weight=\"bold\">Coins over time: "
        << summary.at("level").get<std::string>() << ", " << seeds << "</text>\n";
   auto escaped = [](std::string text) {
@@ -216,16 +242,17 @@ std::string SummarySvg(const Json& summary, const std::vector<RunRecord>& runs) 
        << "   next-level pad " << Clock(milestones.at("nextLevelPad").at("p50")) << " (p10 "
        << Clock(milestones.at("nextLevelPad").at("p10")) << ", p90 " << Clock(milestones.at("nextLevelPad").at("p90"))
        << ")   m:ss of game time</text>\n";
-  body << "<text x=\"" << kLeft << "\" y=\"63\" font-size=\"11\" fill=\"#666\">" << escaped(economy)
-       << "; line: median wallet, band: p10 to p90 of the runs still playing; pads at their median paid time</text>\n";
+  body << "<text x=\"" << kLeft << "\" y=\"63\" font-size=\"11\" fill=\"#666\">" << escaped(economy) << "</text>\n";
+  body << "<text x=\"" << kLeft << "\" y=\"78\" font-size=\"11\" fill=\"#666\">line: the median wallet; band: p10 to "
+       << "p90 of the runs still playing; a pad at the time its median run paid it</text>\n";
 
   // The whole level labels only what comes after the first ten minutes; those are drawn below.
   std::vector<PadMark> later, first;
   for (const PadMark& pad : pads) (pad.t > kZoomSeconds ? later : first).push_back(pad);
   std::ostringstream whole, zoom;
-  double y = 76.0;
-  y += Panel(whole, y, 300.0, end, "The whole level", band, later, true, std::min(kZoomSeconds, end));
-  y += Panel(zoom, y, 220.0, kZoomSeconds, "The first ten minutes", early, first, true, 0.0);
+  double y = 90.0;
+  y += Panel(whole, y, 300.0, end, "The whole level", band, later, std::min(kZoomSeconds, end));
+  y += Panel(zoom, y, 220.0, kZoomSeconds, "The first ten minutes", early, first, 0.0);
   std::ostringstream svg;
   svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << Fixed(y, 0)
       << "\" viewBox=\"0 0 " << kWidth << ' ' << Fixed(y, 0) << "\" font-family=\"DejaVu Sans, sans-serif\">\n";

@@ -1,6 +1,8 @@
 #include "app/sweep/sweep_run.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cerrno>
 #include <csignal>
 #include <iostream>
@@ -70,7 +72,11 @@ int RunSweep(const Options& options, const std::vector<std::string>& args, const
   }
   const int jobs = options.jobs > 0 ? options.jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   std::vector<std::string> reports;
-  std::map<pid_t, std::uint64_t> running;
+  struct Running {
+    std::uint64_t seed;
+    std::chrono::steady_clock::time_point started;
+  };
+  std::map<pid_t, Running> running;
   std::uint64_t next = *options.firstSeed;
   bool nextDue = true;  // seeds are left to start
   bool failed = false;
@@ -83,7 +89,7 @@ int RunSweep(const Options& options, const std::vector<std::string>& args, const
         failed = true;
         break;
       }
-      running.emplace(pid, next);
+      running.emplace(pid, Running{next, std::chrono::steady_clock::now()});
       reports.push_back(report);
       nextDue = next != options.lastSeed;
       ++next;
@@ -95,17 +101,22 @@ int RunSweep(const Options& options, const std::vector<std::string>& args, const
     if (done < 0) {
       if (errno != EINTR) break;
       // A stop signal: the runs still going are asked to stop too; they write what they have.
-      for (const auto& [pid, seed] : running) kill(pid, SIGTERM);
+      for (const auto& [pid, run] : running) kill(pid, SIGTERM);
       continue;
     }
     auto it = running.find(done);
     if (it == running.end()) continue;
+    const std::uint64_t seed = it->second.seed;
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - it->second.started;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      std::cerr << "threadline: the run of seed " << it->second << " failed ("
+      std::cerr << "threadline: the run of seed " << seed << " failed ("
                 << (WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status))
                                       : "signal " + std::to_string(WTERMSIG(status)))
                 << ")\n";
       failed = true;
+    } else {
+      std::cout << "sweep: seed " << seed << " done in " << std::lround(took.count()) << " s of wall time\n"
+                << std::flush;
     }
     running.erase(it);
   }
