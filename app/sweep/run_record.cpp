@@ -29,6 +29,9 @@ std::optional<RunRecord::Wait> RunRecord::LongestWait() const {
     if (!longest || wait > longest->seconds) longest = Wait{wait, pad->type + " " + std::to_string(pad->num)};
     last = *pad->paid;
   }
+  // A run that ended without the next-level pad was still waiting for its next purchase.
+  const double open = gameSeconds - last;
+  if (!nextLevelPad && longest && open > longest->seconds) longest = Wait{open, "the end of the run (" + stop + ")"};
   return longest;
 }
 

@@ -31,8 +31,9 @@ struct RunRecord {
 
   // Coins earned per minute: what the wallet gained plus what the paid pads took.
   double IncomePerMinute() const;
-  // The longest span without a purchase (from the start to the first, between two), and the pad
-  // paid at its end; nullopt when no pad was paid.
+  // The longest span without a purchase (from the start to the first, between two, and from the
+  // last to the end of a run that stopped short of the next-level pad), and what ended it: the pad
+  // paid, or the run's end; nullopt when no pad was paid.
   struct Wait {
     double seconds = 0.0;
     std::string endedBy;  // "itemDesk 5"

@@ -112,13 +112,13 @@ TEST(SweepSummary, GivesTheHandCheckedFiguresOfThreeRuns) {
   // 60 and paid 34 in 5: 18.8; seed 3 gained 10 and paid 104 in 4: 28.5.
   EXPECT_EQ(s["incomePerMinute"]["p50"], 28.5);
   EXPECT_EQ(s["incomePerMinute"]["p10"], 20.7);
-  // The longest waits: seed 1 90 s (to the next-level pad), seed 2 56 s (to the worker), seed 3
-  // 235 s (to the next-level pad).
-  EXPECT_EQ(s["longestWait"]["p50"], 90.0);
+  // The longest waits: seed 1 90 s (to the next-level pad), seed 2 240 s (from the worker to the
+  // end of its run, still waiting), seed 3 235 s (to the next-level pad).
+  EXPECT_EQ(s["longestWait"]["p50"], 235.0);
   ASSERT_EQ(s["runs"].size(), 3u);
   EXPECT_EQ(s["runs"][0]["seed"], 1);
   EXPECT_EQ(s["runs"][0]["longestWait"], Json({{"seconds", 90.0}, {"endedBy", "nextLevel 0"}}));
-  EXPECT_EQ(s["runs"][1]["longestWait"], Json({{"seconds", 56.0}, {"endedBy", "worker 0"}}));
+  EXPECT_EQ(s["runs"][1]["longestWait"], Json({{"seconds", 240.0}, {"endedBy", "the end of the run (timeLimit)"}}));
   EXPECT_EQ(s["runs"][1]["stop"], "timeLimit");
   EXPECT_EQ(s["runs"][2]["pads"][1], Json({{"pad", "worker 0"}, {"paid", nullptr}}));
   // Pads by their median paid time.
