@@ -52,6 +52,8 @@ int RunSweep(const Options&, const std::vector<std::string>&, const std::string&
 
 namespace {
 
+constexpr int kPollMilliseconds = 50;
+
 pid_t Spawn(const std::string& program, const std::vector<std::string>& args) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -80,7 +82,8 @@ int RunSweep(const Options& options, const std::vector<std::string>& args, const
   std::uint64_t next = *options.firstSeed;
   bool nextDue = true;  // seeds are left to start
   bool failed = false;
-  while ((nextDue || !running.empty())) {
+  bool stopping = false;
+  while (nextDue || !running.empty()) {
     while (nextDue && !failed && static_cast<int>(running.size()) < jobs && StopSignal::Received() == 0) {
       const std::string report = (folder.path() / ("seed" + std::to_string(next) + ".json")).string();
       const pid_t pid = Spawn(program, SeedArgs(args, next, report));
@@ -95,13 +98,18 @@ int RunSweep(const Options& options, const std::vector<std::string>& args, const
       ++next;
     }
     if (failed || StopSignal::Received() != 0) nextDue = false;
-    if (running.empty()) break;
-    int status = 0;
-    const pid_t done = waitpid(-1, &status, 0);
-    if (done < 0) {
-      if (errno != EINTR) break;
-      // A stop signal: the runs still going are asked to stop too; they write what they have.
+    if (StopSignal::Received() != 0 && !stopping) {
+      // The runs still going are asked to stop too.
+      stopping = true;
       for (const auto& [pid, run] : running) kill(pid, SIGTERM);
+    }
+    if (running.empty()) break;
+    // Polled, so that a stop signal is seen while the runs go on.
+    int status = 0;
+    const pid_t done = waitpid(-1, &status, WNOHANG);
+    if (done < 0 && errno != EINTR) break;
+    if (done <= 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
       continue;
     }
     auto it = running.find(done);
