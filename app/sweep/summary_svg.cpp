@@ -168,6 +168,22 @@ double Panel(std::ostringstream& svg, double top, double plotH, double end, cons
   return plotTop - top + plotH + 44.0;
 }
 
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // What the economy changes, short enough for one line: the price lists by name, the rest with
 // their values.
 std::string EconomyLine(const Json& changes) {
@@ -226,23 +242,13 @@ std::string SummarySvg(const Json& summary, const std::vector<RunRecord>& runs) 
                                (n > 1 ? " to " + summary.at("seeds").back().dump() : "") + ")";
   const std::string economy = EconomyLine(summary.at("economy"));
   body << "<text x=\"" << kLeft << "\" y=\"28\" font-size=\"18\" font-weight=\"bold\">Coins over time: "
-       << summary.at("level").get<std::string>() << ", " << seeds << "</text>\n";
-  auto escaped = [](std::string text) {
-    std::string out;
-    for (char c : text) {
-      if (c == '&') out += "&amp;";
-      else if (c == '<') out += "&lt;";
-      else if (c == '>') out += "&gt;";
-      else out += c;
-    }
-    return out;
-  };
+       << Escaped(summary.at("level").get<std::string>()) << ", " << seeds << "</text>\n";
   body << "<text x=\"" << kLeft << "\" y=\"47\" font-size=\"12\" fill=\"#444\">median first pad "
        << Clock(milestones.at("firstPad").at("p50")) << "   first worker " << Clock(milestones.at("firstWorker").at("p50"))
        << "   next-level pad " << Clock(milestones.at("nextLevelPad").at("p50")) << " (p10 "
        << Clock(milestones.at("nextLevelPad").at("p10")) << ", p90 " << Clock(milestones.at("nextLevelPad").at("p90"))
        << ")   m:ss of game time</text>\n";
-  body << "<text x=\"" << kLeft << "\" y=\"63\" font-size=\"11\" fill=\"#666\">" << escaped(economy) << "</text>\n";
+  body << "<text x=\"" << kLeft << "\" y=\"63\" font-size=\"11\" fill=\"#666\">" << Escaped(economy) << "</text>\n";
   body << "<text x=\"" << kLeft << "\" y=\"78\" font-size=\"11\" fill=\"#666\">line: the median wallet; band: p10 to "
        << "p90 of the runs still playing; a pad at the time its median run paid it</text>\n";
 
