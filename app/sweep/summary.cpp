@@ -167,7 +167,8 @@ Json Summarize(std::vector<RunRecord> runs) {
   // The player's time per task: the median run's share of each.
   Json tasks = Json::object();
   if (!runs.empty()) {
-    for (const auto& [task, unused] : runs.front().playerTasks) {
+    for (const auto& entry : runs.front().playerTasks) {
+      const std::string& task = entry.first;
       tasks[task] = over([&task](const RunRecord& r) -> std::optional<double> {
         for (const auto& [name, seconds] : r.playerTasks) {
           if (name == task) return seconds;
