@@ -164,7 +164,7 @@ Json Summarize(std::vector<RunRecord> runs) {
   }
   out["pads"] = std::move(pads);
 
-  // The player's time per task: the median run's share of each.
+  // The player's seconds on each task, over the runs.
   Json tasks = Json::object();
   if (!runs.empty()) {
     for (const auto& entry : runs.front().playerTasks) {
