@@ -18,14 +18,32 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
          width <= kLargest && height <= kLargest;
 }
 
+// "3-8" (or one seed, "5"): from the first to the last, both counted; at most a million seeds.
+bool ParseSeedRange(const std::string& text, Options& o) {
+  constexpr std::uint64_t kMostSeeds = 1000000;
+  const std::size_t dash = text.find('-');
+  std::uint64_t first = 0, last = 0;
+  if (dash == std::string::npos) {
+    if (!ParseNumber(text, first)) return false;
+    last = first;
+  } else if (!ParseNumber(text.substr(0, dash), first) || !ParseNumber(text.substr(dash + 1), last)) {
+    return false;
+  }
+  if (last < first || last - first >= kMostSeeds) return false;
+  o.firstSeed = first;
+  o.lastSeed = last;
+  return true;
+}
+
 }  // namespace
 
 const char* Usage() {
   return "usage: threadline [--headless] [--data-dir DIR] [--frames N | --seconds S] [--script FILE]\n"
          "                  [--dump FILE] [--screenshot FILE] [--window WxH] [--level NAME]\n"
          "                  [--autoplay [--report FILE] [--seed N] [--autoplay-limit GAME_SECONDS]\n"
-         "                              [--autoplay-replays N]]\n"
-         "                  [--stats-every SECONDS [--stats-file FILE]] [--verbose] [--dev]\n"
+         "                              [--autoplay-replays N] [--seeds A-B [--jobs N]]]\n"
+         "                  [--economy FILE] [--stats-every SECONDS [--stats-file FILE]] [--verbose] [--dev]\n"
+         "       threadline --merge-reports OUT IN...\n"
          "exit codes: 0 done; 1 the game could not start or write the dump or screenshot; 2 bad command\n"
          "            line or script; 3 the last save of the run did not reach the disk\n";
 }
@@ -33,6 +51,15 @@ const char* Usage() {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult result;
   Options& o = result.options;
+  if (!args.empty() && args[0] == "--merge-reports") {
+    if (args.size() < 3) {
+      result.error = "--merge-reports needs the summary to write and at least one run report";
+      return result;
+    }
+    o.mergeOut = args[1];
+    o.mergeInputs.assign(args.begin() + 2, args.end());
+    return result;
+  }
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -110,6 +137,28 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return result;
       }
       o.autoplayReplays = replays;
+    } else if (a == "--economy") {
+      if (!value(o.economyFile)) return result;
+      if (o.economyFile.empty()) {
+        result.error = "--economy needs a file name, not an empty text";
+        return result;
+      }
+    } else if (a == "--seeds") {
+      if (!value(v)) return result;
+      if (!ParseSeedRange(v, o)) {
+        result.error = "--seeds needs a range of seeds such as 1-8, not '" + Printable(v) + "'";
+        return result;
+      }
+    } else if (a == "--jobs") {
+      if (!value(v)) return result;
+      if (!ParseNumber(v, o.jobs) || o.jobs < 1 || o.jobs > kMaxSweepJobs) {
+        result.error = "--jobs needs a whole number from 1 to " + std::to_string(kMaxSweepJobs) + ", not '" +
+                       Printable(v) + "'";
+        return result;
+      }
+    } else if (a == "--merge-reports") {
+      result.error = "--merge-reports comes first and takes the rest of the line";
+      return result;
     } else if (a == "--stats-file") {
       if (!value(o.statsFile)) return result;
     } else if (a == "--stats-every") {
@@ -147,6 +196,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (o.autoplay && !o.scriptFile.empty()) result.error = "give --autoplay or --script, not both";
   if (!o.statsFile.empty() && o.statsEvery <= 0.0) result.error = "--stats-file needs --stats-every";
+  // Another economy's prices must not land in the player's own record.
+  if (!o.economyFile.empty() && !o.autoplay && o.dataDir.empty()) {
+    result.error = "--economy plays on a data folder of its own: give --data-dir, or play with --autoplay";
+  }
+  if (o.jobs > 0 && !o.firstSeed) result.error = "--jobs goes with --seeds";
+  if (o.firstSeed) {
+    if (!o.autoplay || !o.headless || o.reportFile.empty()) {
+      result.error = "--seeds goes with --autoplay --headless --report FILE";
+    } else if (o.seed || !o.dataDir.empty()) {
+      result.error = "--seeds plays every seed from a fresh record: give no --seed or --data-dir";
+    } else if (!o.dumpFile.empty() || !o.screenshotFile.empty() || o.statsEvery > 0.0) {
+      result.error = "--seeds writes the summary only: give no --dump, --screenshot or --stats-every";
+    }
+  }
   return result;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/economy.h"
+
 namespace app {
 
 // An autoplayed run without --seed plays as --seed 1 does.
@@ -16,6 +18,8 @@ constexpr int kExitNotSaved = 3;
 
 // The most level replays an autoplayed run may ask for: each is hours of game time.
 constexpr int kMaxAutoplayReplays = 1000;
+// The most processes a sweep runs at once.
+constexpr int kMaxSweepJobs = 256;
 
 struct Options {
   bool headless = false;
@@ -44,6 +48,17 @@ struct Options {
   bool verbose = false;
   // The developer keys (C, T, P) in a player's window; headless and scripted runs always have them.
   bool dev = false;
+  // The economy the run plays with (JSON, see app/economy_file.h); main reads it into `economy`.
+  std::string economyFile;
+  game::Economy economy;
+  // A sweep: every seed from firstSeed to lastSeed autoplayed in a process of its own, at most
+  // `jobs` at once (0: one per core), summed up in the report.
+  std::optional<std::uint64_t> firstSeed;
+  std::uint64_t lastSeed = 0;
+  int jobs = 0;
+  // --merge-reports OUT IN...: the summary of run reports made elsewhere.
+  std::string mergeOut;
+  std::vector<std::string> mergeInputs;
   bool help = false;
 };
 

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -5,9 +6,11 @@
 
 #include "app/autoplay/autoplay_run.h"
 #include "app/command_line.h"
+#include "app/economy_file.h"
 #include "app/headless_runner.h"
 #include "app/script.h"
 #include "app/stop_signal.h"
+#include "app/sweep/sweep_run.h"
 #include "engine/platform/log.h"
 #include "engine/store/file_io.h"
 #include "engine/store/scratch_folder.h"
@@ -22,6 +25,14 @@
 namespace {
 // A script is a text of commands typed by a person or a tool; a larger file is not one.
 constexpr std::size_t kMaxScriptBytes = 16 << 20;
+constexpr std::size_t kMaxEconomyBytes = 1 << 20;
+
+// The running program, for the runs of a sweep.
+std::string ThisProgram(const char* argv0) {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(argv0) : self.string();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,6 +46,29 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::cout << app::Usage();
     return 0;
+  }
+
+  if (!options.mergeOut.empty()) return app::sweep::MergeReports(options);
+
+  if (!options.economyFile.empty()) {
+    std::string text;
+    engine::ReadResult read = engine::ReadTextFile(options.economyFile, text, kMaxEconomyBytes);
+    if (!read) {
+      std::string why = read.status == engine::ReadStatus::Missing ? "no such file" : read.error;
+      std::cerr << "threadline: cannot read the economy '" << engine::Printable(options.economyFile)
+                << "': " << engine::Printable(why) << "\n";
+      return app::kExitBadInput;
+    }
+    app::EconomyParse economy = app::ParseEconomy(text);
+    if (!economy.error.empty()) {
+      std::cerr << "threadline: " << engine::Printable(options.economyFile) << ": " << economy.error << "\n";
+      return app::kExitBadInput;
+    }
+    options.economy = economy.economy;
+  }
+  if (options.firstSeed) {
+    app::StopSignal::Install();
+    return app::sweep::RunSweep(options, args, ThisProgram(argv[0]));
   }
 
   std::vector<app::ScriptCommand> script;

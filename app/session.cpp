@@ -26,7 +26,7 @@ bool Session::Start() {
   // A player's own window: the terminal shows what went wrong, the game's notes go to a file, and
   // the developer keys wait for --dev. Headless, scripted and autoplayed runs print everything.
   const bool playersWindow = !options_.headless && options_.scriptFile.empty() && !options_.autoplay;
-  game::GameSetup setup{.dataDir = options_.dataDir, .levelTemplate = options_.level};
+  game::GameSetup setup{.dataDir = options_.dataDir, .levelTemplate = options_.level, .economy = options_.economy};
   setup.developerKeys = !playersWindow || options_.dev;
 #if !defined(__EMSCRIPTEN__)  // the page has no terminal: its console is its log, as it was
   if (playersWindow && !options_.verbose) world_->log().SetEchoLevel(static_cast<int>(engine::LogLevel::Warning));

@@ -68,6 +68,7 @@ engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
   }
   world.SetService(std::make_unique<DeveloperKeys>(DeveloperKeys{setup.developerKeys}));
   world.SetService(std::make_unique<engine::DataPaths>(*paths));
+  world.SetService(std::make_unique<Economy>(setup.economy));
   auto& store = world.SetService(std::make_unique<engine::KeyValueStore>(paths->PrefsFile(), world.log()));
   // Bound before loading: the load finishes a save of both files that a kill interrupted.
   Process::BindToStore(world);

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/core/economy.h"
+
 namespace engine {
 class GameObject;
 class World;
@@ -20,6 +22,7 @@ struct GameSetup {
   std::string levelTemplate;  // when set, this level template is loaded in place of the stored number
   bool developerKeys = true;  // C, T and P act (see DeveloperKeys)
   bool logFile = false;       // the run's log is also kept in <data>/threadline.log
+  Economy economy;            // prices, pay and pace; the shop's own by default
 };
 
 // Puts every class-wide member of the game back to its default. StartGame runs it first, so each

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config git python3 clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libglm-dev nlohmann-json3-dev librecast-dev libbullet-dev libstb-dev
-  fonts-dejavu-core
+  fonts-dejavu-core parallel
   xvfb xauth libgl1-mesa-dri libgles-dev libegl-dev libgl-dev
 
 )

@@ -11,6 +11,7 @@
 #include "app/autoplay/pacing_svg.h"
 #include "app/autoplay/scene_scan.h"
 #include "app/autoplay/shop_view.h"
+#include "app/economy_file.h"
 #include "app/session.h"
 #include "app/stop_signal.h"
 #include "engine/core/world.h"
@@ -114,6 +115,7 @@ PacingReport RunAutoplay(Session& session, const Options& options, long frameBud
     report = std::move(levels.front());
     report.replays.assign(std::make_move_iterator(levels.begin() + 1), std::make_move_iterator(levels.end()));
   }
+  report.economy = EconomyChanges(options.economy);
   PrintLevel(report.level + ", seed " + std::to_string(seed), report);
   for (std::size_t i = 0; i < report.replays.size(); ++i) {
     const PacingReport& replay = report.replays[i];

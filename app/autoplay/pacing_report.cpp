@@ -101,6 +101,7 @@ Json ToJson(const PacingReport& r) {
   Json out;
   out["level"] = r.level;
   out["seed"] = r.seed;
+  out["economy"] = r.economy;
   AddLevel(out, r);
   Json replays = Json::array();
   for (const PacingReport& replay : r.replays) {

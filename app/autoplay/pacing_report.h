@@ -33,6 +33,7 @@ struct PacingReport {
 
   std::string level;
   std::uint64_t seed = 0;
+  nlohmann::ordered_json economy = nlohmann::ordered_json::object();  // what the run changed from the defaults
   double loadedAt = 0.0;  // game seconds into the run when this level was loaded
   double seconds = 0.0;   // how long this level was played
   std::string stop;       // "nextLevel", "timeLimit", "stopped" or "levelReplaced"

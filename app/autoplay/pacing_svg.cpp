@@ -41,7 +41,8 @@ std::string Clock(double seconds) {
   return text;
 }
 
-// Pad kinds by colour, so a designer sees at a glance what was bought when.
+}  // namespace
+
 const char* KindColour(game::TriggerType type) {
   using T = game::TriggerType;
   switch (type) {
@@ -65,8 +66,6 @@ const char* KindColour(game::TriggerType type) {
   }
   return "#000000";
 }
-
-}  // namespace
 
 std::string PacingSvg(const PacingReport& r) {
   double end = std::max(r.seconds, 1.0);

@@ -10,4 +10,7 @@ namespace app::autoplay {
 // the three milestones (first pad, first worker, next-level pad) drawn out, as an SVG document.
 std::string PacingSvg(const PacingReport& report);
 
+// Pad kinds by colour, so a designer sees at a glance what was bought when.
+const char* KindColour(game::TriggerType type);
+
 }  // namespace app::autoplay

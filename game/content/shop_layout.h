@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "game/core/economy.h"
 #include "game/unlock/trigger_type.h"
 
 namespace game {
@@ -75,7 +76,8 @@ inline constexpr engine::vec3 kThiefTake{29.0f, 0.0f, -13.0f};  // beside the fi
 // The player and the start money, a few steps south of the first pad.
 inline constexpr engine::vec3 kPlayerAt{23.0f, 0.0f, -17.0f};
 inline constexpr engine::vec3 kStartMoneyAt{18.5f, 0.0f, -14.5f};
-inline constexpr int kStartCoins = 10;  // 4 + 3 + 3: the first three pads
+// The heap holds the economy's start money; this is the shop's own.
+inline constexpr int kStartCoins = Economy::kStartMoney;
 
 // The registry's sizes: nine shelf places, every pick-up slot the workers read, the desks' inputs.
 inline constexpr int kShelfPlaces = 9;

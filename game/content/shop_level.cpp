@@ -12,6 +12,7 @@
 #include "game/content/shop_layout.h"
 #include "game/content/shop_markers.h"
 #include "game/content/shop_registry.h"
+#include "game/core/economy.h"
 #include "game/core/process.h"
 #include "game/npc/ai_level_control.h"
 
@@ -38,7 +39,7 @@ engine::GameObject* BuildShopLevel(engine::World& world, const std::string& name
   BuildShopCustomers(world, root);
   BuildShopThieves(world, root);
 
-  engine::GameObject* money = BuildStartMoney(world, kStartCoins);
+  engine::GameObject* money = BuildStartMoney(world, GameEconomy(world).startMoney);
   money->transform().SetParent(&root, false);
   money->transform().SetLocalPosition(kStartMoneyAt);
   // The player brings the game camera.

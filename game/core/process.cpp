@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/store/key_value_store.h"
 #include "engine/store/record_file.h"
+#include "game/core/economy.h"
 #include "game/core/game_data.h"
 #include "game/core/game_services.h"
 
@@ -30,11 +31,11 @@ std::uint64_t SnapshotsTaken(const engine::World& world) {
   return snapshots ? *snapshots->taken : 0;
 }
 
-engine::KeyValueStore::Snapshot RecordSnapshot() {
+engine::KeyValueStore::Snapshot RecordSnapshot(const PadPrices& prices) {
   engine::KeyValueStore::Snapshot snapshot;
   if (!Process::normalData) return snapshot;
   // During a replay the level being thrown away is already the fresh one on disk.
-  NormalData fresh;
+  NormalData fresh(prices);
   NormalData& record = Process::startFromDefaults ? fresh : *Process::normalData;
   engine::RecordWriter writer;
   record.Fields(writer);
@@ -54,9 +55,9 @@ void Process::BindToStore(engine::World& world) {
   if (file.empty()) return;  // no data folder: the record has nowhere to go
   auto* snapshots = world.GetService<RecordSnapshots>();
   if (!snapshots) snapshots = &world.SetService(std::make_unique<RecordSnapshots>());
-  GameStore(world).SetPartner(file, [taken = snapshots->taken] {
+  GameStore(world).SetPartner(file, [taken = snapshots->taken, prices = GameEconomy(world).prices] {
     ++*taken;
-    return RecordSnapshot();
+    return RecordSnapshot(prices);
   });
 }
 
@@ -77,7 +78,7 @@ void Process::Awake() {
   if (status == engine::RecordStatus::Unreadable) {
     // Its content is unknown, not lost: play on from the defaults without ever writing over it,
     // and hold the store too, whose coins would not match the prices the defaults show.
-    normalData = std::make_shared<NormalData>();
+    normalData = std::make_shared<NormalData>(GameEconomy(world()).prices);
     GameStore(world()).HoldSaves("the save file could not be read at start-up");
     return;
   }
@@ -94,7 +95,7 @@ void Process::Awake() {
     return;
   }
   // First launch (or a fresh level): the file exists from now on.
-  normalData = std::make_shared<NormalData>();
+  normalData = std::make_shared<NormalData>(GameEconomy(world()).prices);
   Save();
 }
 

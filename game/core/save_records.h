@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/core/economy.h"
+
 namespace game {
 
 // Kinds of record file; the name of a kind starts its file name ("normal0.json").
@@ -33,15 +35,29 @@ struct NormalData {
   std::vector<int> deskCoin{0, 0};
   float itemUnlock = 0.0f;
   int thiefNum = 0;
-  std::vector<int> cashierDesk{4, 540};
-  std::vector<int> itemDesk{3, 10, 15, 60, 70, 230, 415, 455, 495};
-  std::vector<int> spawner{3, 10, 120, 200, 65, 75, 85, 95, 325, 355, 385, 415};
-  std::vector<int> makerDesk{20, 25, 50, 160, 300, 400, 500};
-  std::vector<int> playerLevel{15, 50};
-  std::vector<int> worker{30, 40, 270, 310};
-  std::vector<int> workerLevel1{15, 30, 50, 70, 100, 130};
-  std::vector<int> workerLevel3{180, 200, 220, 240, 260, 280};
-  int nextLevel = 1200;
+  // The prices come from the economy's defaults (a fresh record of another economy: below).
+  std::vector<int> cashierDesk;
+  std::vector<int> itemDesk;
+  std::vector<int> spawner;
+  std::vector<int> makerDesk;
+  std::vector<int> playerLevel;
+  std::vector<int> worker;
+  std::vector<int> workerLevel1;
+  std::vector<int> workerLevel3;
+  int nextLevel = 0;
+
+  NormalData() : NormalData(PadPrices{}) {}
+  // A fresh record whose pads cost `prices`.
+  explicit NormalData(const PadPrices& prices)
+      : cashierDesk(prices.cashierDesk),
+        itemDesk(prices.itemDesk),
+        spawner(prices.spawner),
+        makerDesk(prices.makerDesk),
+        playerLevel(prices.playerLevel),
+        worker(prices.worker),
+        workerLevel1(prices.workerLevel1),
+        workerLevel3(prices.workerLevel3),
+        nextLevel(prices.nextLevel) {}
 
   template <class V>
   void Fields(V& v) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
+#include "game/core/economy.h"
 #include "game/core/prefeb_need.h"
 #include "game/npc/ai_all_pos.h"
 #include "game/npc/ai_get_item.h"
@@ -54,6 +55,7 @@ void AIWorker::Start() {
   transform().SetPosition(kEntryPoint);
   transform().SetLocalEulerAngles(kEntryEuler);
   checkRange = kCheckRange;
+  speed = GameEconomy(world()).workerSpeed;
   CheckDesk();
   if (AILevelControl* control = AILevelControl::aiLevel.get()) {
     control->refreshAI.Add(*this, [this] { ChangeSpeed(); });

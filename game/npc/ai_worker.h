@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "game/core/economy.h"
 #include "game/npc/ai_normal.h"
 
 namespace game {
@@ -92,7 +93,7 @@ class AIWorker final : public AINormal {
   void ThrowAway();
 
   int level_ = 0;
-  float speed = 4.5f;
+  float speed = Economy::kWorkerSpeed;
   float handInterval = 0.75f;
   int cameraLock = 0;
   int maxNum = 4;

@@ -15,8 +15,12 @@ void AllCustomer::ResetStatics() {
   specilCus = false;
 }
 
+void AllCustomer::Awake() {
+  maxInterval = GameEconomy(world()).customerSpawnFrames;
+}
+
 int AllCustomer::maxNum() const {
-  return Process::normalData ? Process::normalData->cusNum : 0;
+  return Process::normalData ? GameEconomy(world()).CustomersAtOnce(Process::normalData->cusNum) : 0;
 }
 
 int AllCustomer::cusNum() const {

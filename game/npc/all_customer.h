@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/core/economy.h"
 
 namespace engine {
 class Transform;
@@ -26,7 +27,7 @@ class AllCustomer final : public engine::Component {
 
   static void ResetStatics();
 
-  // NormalData.cusNum; 0 before a record is loaded.
+  // NormalData.cusNum, scaled by the economy's customer maximum; 0 before a record is loaded.
   int maxNum() const;
   // The customers that have not yet left.
   int cusNum() const;
@@ -37,6 +38,7 @@ class AllCustomer final : public engine::Component {
   void DumpFields(engine::FieldWriter& out) const override;
 
  protected:
+  void Awake() override;
   // Counted in frames, not physics steps.
   void Update() override;
 
@@ -44,7 +46,7 @@ class AllCustomer final : public engine::Component {
   void Spawn();
 
   int interval = 0;
-  int maxInterval = 40;
+  int maxInterval = Economy::kCustomerSpawnFrames;
   bool faultLogged_ = false;  // a missing container or template is told once
 };
 

@@ -6,6 +6,7 @@
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "game/core/economy.h"
 #include "game/money/money_trigger.h"
 #include "game/npc/ai_cus.h"
 #include "game/production/item_control.h"
@@ -95,7 +96,7 @@ engine::Sequence CashierDesk::Checkout(engine::Ref<AICus> customer) {
     const ItemControl* control = good ? good->gameObject().GetComponent<ItemControl>() : nullptr;
     if (!control) continue;
     ++itemNum;
-    money += Stage(control->type) + 1;
+    money += GameEconomy(world()).goodPrice[static_cast<std::size_t>(ToIndex(control->type))];
     FlyToCounter(*good, itemNum);
     co_await engine::Wait::Seconds{kGoodInterval};
   }
