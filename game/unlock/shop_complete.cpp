@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/text.h"
+#include "game/core/economy.h"
 #include "game/core/game_services.h"
 #include "game/core/m_coin.h"
 #include "game/core/save_records.h"
@@ -17,18 +18,19 @@ namespace game {
 ShopSummary ShopSummary::Of(engine::World& world, const NormalData& record) {
   ShopSummary summary;
   summary.seconds = GameStore(world).GetInt(ShopComplete::kSecondsKey, 0);
+  const Economy& economy = GameEconomy(world);
   long paid = 0;
   for (int kind = 0; kind < kTriggerTypeCount; ++kind) {
     const auto type = static_cast<TriggerType>(kind);
     const std::span<const int> left = PriceEntries(record, type);
     for (int num = 0; num < static_cast<int>(left.size()); ++num) {
-      const int price = FreshPrice(type, num);
+      const int price = FreshPrice(economy.prices, type, num);
       const int owed = std::max(left[static_cast<std::size_t>(num)], 0);
       paid += std::max(price - owed, 0);
       if (owed == 0 && BuildsStation(type)) ++summary.stationsBuilt;
     }
   }
-  const long earned = paid + M_Coin::Coin(world) - NormalData{}.coin;
+  const long earned = paid + M_Coin::Coin(world) - economy.startMoney;
   summary.coinsEarned = static_cast<int>(std::clamp(earned, 0L, static_cast<long>(NormalData::kMaxPrice) * 100));
   return summary;
 }

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/core/economy.h"
 #include "game/core/edge_arrow.h"
 #include "game/core/m_level.h"
 #include "game/core/m_main.h"
@@ -58,6 +59,7 @@ void TipArrow::Choose() {
   AllTrigger* builder = Builder();
   NormalData* record = builder ? builder->record() : nullptr;
   if (!record) return;
+  const PadPrices& prices = GameEconomy(world()).prices;
   Trigger* cheapest = nullptr;
   Trigger* started = nullptr;
   for (int kind = 0; kind < kTriggerTypeCount; ++kind) {
@@ -67,7 +69,7 @@ void TipArrow::Choose() {
       Trigger* pad = builder->Pad(type, num);
       if (!pad || !Offered(*pad)) continue;
       if (!cheapest || pad->needNum < cheapest->needNum) cheapest = pad;
-      if (pad->needNum < FreshPrice(type, num) && (!started || pad->needNum < started->needNum)) started = pad;
+      if (pad->needNum < FreshPrice(prices, type, num) && (!started || pad->needNum < started->needNum)) started = pad;
     }
   }
   target_ = started ? started : cheapest;

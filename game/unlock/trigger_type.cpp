@@ -1,7 +1,9 @@
 #include "game/unlock/trigger_type.h"
 
 #include <array>
+#include <type_traits>
 
+#include "game/core/economy.h"
 #include "game/core/save_records.h"
 
 namespace game {
@@ -26,38 +28,35 @@ std::optional<TriggerType> TriggerTypeFromName(std::string_view name) {
   return std::nullopt;
 }
 
-std::span<int> PriceEntries(NormalData& record, TriggerType type) {
+namespace {
+
+// The save record and the economy's fresh prices name their price members alike.
+template <class Prices>
+auto Entries(Prices& prices, TriggerType type) -> std::span<std::remove_reference_t<decltype((prices.nextLevel))>> {
+  using Span = std::span<std::remove_reference_t<decltype((prices.nextLevel))>>;
   switch (type) {
-    case TriggerType::cashierDesk:
-      return record.cashierDesk;
-    case TriggerType::itemDesk:
-      return record.itemDesk;
-    case TriggerType::spawner:
-      return record.spawner;
-    case TriggerType::makerDesk:
-      return record.makerDesk;
-    case TriggerType::playerLevel:
-      return record.playerLevel;
-    case TriggerType::worker:
-      return record.worker;
-    case TriggerType::workerLevel1:
-      return record.workerLevel1;
-    case TriggerType::workerLevel3:
-      return record.workerLevel3;
-    case TriggerType::nextLevel:
-      return std::span<int>(&record.nextLevel, 1);
+    case TriggerType::cashierDesk: return prices.cashierDesk;
+    case TriggerType::itemDesk: return prices.itemDesk;
+    case TriggerType::spawner: return prices.spawner;
+    case TriggerType::makerDesk: return prices.makerDesk;
+    case TriggerType::playerLevel: return prices.playerLevel;
+    case TriggerType::worker: return prices.worker;
+    case TriggerType::workerLevel1: return prices.workerLevel1;
+    case TriggerType::workerLevel3: return prices.workerLevel3;
+    case TriggerType::nextLevel: return Span(&prices.nextLevel, 1);
   }
   return {};
 }
 
-std::span<const int> PriceEntries(const NormalData& record, TriggerType type) {
-  return PriceEntries(const_cast<NormalData&>(record), type);  // the same members, only read
-}
+}  // namespace
 
-int FreshPrice(TriggerType type, int typeNum) {
-  static const NormalData kFresh;
-  const std::span<const int> prices = PriceEntries(kFresh, type);
-  return typeNum >= 0 && typeNum < static_cast<int>(prices.size()) ? prices[static_cast<std::size_t>(typeNum)] : 0;
+std::span<int> PriceEntries(NormalData& record, TriggerType type) { return Entries(record, type); }
+
+std::span<const int> PriceEntries(const NormalData& record, TriggerType type) { return Entries(record, type); }
+
+int FreshPrice(const PadPrices& prices, TriggerType type, int typeNum) {
+  const std::span<const int> fresh = Entries(prices, type);
+  return typeNum >= 0 && typeNum < static_cast<int>(fresh.size()) ? fresh[static_cast<std::size_t>(typeNum)] : 0;
 }
 
 bool BuildsStation(TriggerType type) {

@@ -7,6 +7,7 @@
 namespace game {
 
 struct NormalData;
+struct PadPrices;
 
 // The kinds of unlock pad. The names are also the names of the builder's pad groups and of the
 // save record's price fields.
@@ -30,8 +31,8 @@ std::optional<TriggerType> TriggerTypeFromName(std::string_view name);
 std::span<int> PriceEntries(NormalData& record, TriggerType type);
 std::span<const int> PriceEntries(const NormalData& record, TriggerType type);
 
-// A pad's full price, as a fresh shop asks it; 0 for a number the kind does not have.
-int FreshPrice(TriggerType type, int typeNum);
+// A pad's full price, as a fresh shop of that economy asks it; 0 for a number the kind does not have.
+int FreshPrice(const PadPrices& prices, TriggerType type, int typeNum);
 
 // Kinds whose pads build a station from PrefebNeed::buildPFList.
 bool BuildsStation(TriggerType type);

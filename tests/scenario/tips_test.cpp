@@ -5,6 +5,7 @@
 
 #include "engine/store/key_value_store.h"
 #include "engine/ui/text.h"
+#include "game/core/economy.h"
 #include "game/core/game_services.h"
 #include "game/core/m_coin.h"
 #include "game/core/m_main.h"
@@ -185,13 +186,13 @@ TEST_F(TipsTest, AFinishedShopIsCelebratedOverTheNewShopUntilATap) {
   for (int i = 0; i < game::kTriggerTypeCount; ++i) {
     const auto type = static_cast<TriggerType>(i);
     const int count = static_cast<int>(game::PriceEntries(*game::Process::normalData, type).size());
-    for (int k = 0; k < count; ++k) prices += game::FreshPrice(type, k);
+    for (int k = 0; k < count; ++k) prices += game::FreshPrice(game::PadPrices{}, type, k);
     if (game::BuildsStation(type)) stations += count;
   }
   EXPECT_EQ(stations, 30);  // 2 checkouts, 9 shelves, 12 farms and 7 maker desks
   EXPECT_EQ(line("StationsBuilt"), "Stations built  " + std::to_string(stations));
   // The wallet paid the last two coins; everything else the shop earned went into its pads.
-  EXPECT_EQ(line("CoinsEarned"), "Coins earned  " + std::to_string(prices + wallet - 2 - game::NormalData{}.coin));
+  EXPECT_EQ(line("CoinsEarned"), "Coins earned  " + std::to_string(prices + wallet - 2 - game::Economy::kStartMoney));
   EXPECT_EQ(line("TimePlayed"), "Time played  0:02");
   // The new shop's clock starts from nothing.
   EXPECT_LE(game::GameStore(*world).GetInt(game::ShopComplete::kSecondsKey, 0), 1);
