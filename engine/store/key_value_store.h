@@ -66,6 +66,7 @@ class KeyValueStore {
   // Refuses every later save, for both files, with `reason` logged once: a file that could not be
   // read must not be overwritten by a game that started without its content.
   void HoldSaves(std::string reason);
+  bool SavesHeld() const { return !holdReason_.empty(); }
 
   // Writes what changed since the last successful save (the store, the partner record, or both as
   // one commit). On a write error logs it (once while the same error repeats) and returns false; the
