@@ -257,11 +257,14 @@ def main():
             os.remove(prefs_path)
             interrupted += 1
         record, record_error = load_json(files[1]) if readable else ({}, None)
+        vanished = moment and moment.record_may_vanish and not os.path.lexists(files[1])
+        if vanished:
+            record, record_error = None, None  # the moment's check says whether that may be
+        if moment and prefs is not None and (record is not None or vanished):
+            failures += ["after kill %d: %s" % (kills, f) for f in moment.check(data, prefs, record, defaults)]
         for e in (error, record_error):
             if e:
                 failures.append("unparsable after kill %d: %s" % (kills, e))
-        if moment and prefs is not None and record is not None:
-            failures += ["after kill %d: %s" % (kills, f) for f in moment.check(data, prefs, record, defaults)]
         seeded_bad = {os.path.join(data, name) for name in moment.seeded_bad} if moment else set()
         bad = [path for path in bad_copies(data) if path not in seeded_bad]
         if bad:

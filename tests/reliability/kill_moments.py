@@ -43,6 +43,7 @@ class Moment:
     ok_codes = (0,)    # exit codes of a run that ended on its own
     allowed_error = None  # an error line such a run may print
     record_is_json = True
+    record_may_vanish = False  # a missing record is handed to check() as None
     seeded_bad = ()
 
     def __init__(self):
@@ -117,6 +118,7 @@ class Replay(Moment):
     The store and the record on disk are both the old level's or both the new one's."""
 
     name = "replay"
+    record_may_vanish = True
     seeded_bad = (os.path.join("persistent", "normal0.json.bad"),)
 
     def args(self):
@@ -130,6 +132,11 @@ class Replay(Moment):
     def check(self, data, prefs, record, defaults):
         failures = foreign_files_intact(data)
         old_store = MARK in prefs
+        if record is None:
+            # Between the replay's delete and the new level's first save: the next start is a
+            # first launch, which fits the wiped store only.
+            self.count("between the replay's delete and the new level's first save")
+            return failures + (["the old level's store without a record"] if old_store else [])
         old_record = all(not any(record.get(m, [1])) for m in PRICE_MEMBERS)
         self.count("before the replay reached the disk" if old_store else "after the replay")
         if old_store != old_record:
