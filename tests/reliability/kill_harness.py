@@ -183,9 +183,6 @@ def main():
     parser.add_argument("--moment", choices=kill_moments.NAMES, default=None,
                         help="aim at one moment; every round starts from a folder prepared for it")
     args = parser.parse_args()
-    moment = kill_moments.make(args.moment, os.path.dirname(os.path.abspath(__file__))) if args.moment else None
-    if moment:
-        args.episode = 1
 
     seed = args.seed if args.seed is not None else int(time.time())
     rng = random.Random(seed)
@@ -193,6 +190,9 @@ def main():
     os.makedirs(work, exist_ok=True)
     data = os.path.join(work, "data")
     log_path = os.path.join(work, "game.log")
+    moment = kill_moments.make(args.moment, os.path.dirname(os.path.abspath(__file__)), work) if args.moment else None
+    if moment:
+        args.episode = 1
 
     # The record's defaults, as a first launch writes them, are what the prices are counted from.
     fresh = os.path.join(work, "fresh")
@@ -245,6 +245,10 @@ def main():
             failures.append("run %d exited with %d (log: %s)" % (kills + completed, code, log_path))
             shutil.copy(log_path, log_path + ".%d" % len(failures))
 
+        if moment and moment.reached:
+            with open(log_path, "rb") as f:
+                if moment.reached.encode() in f.read():
+                    moment.count("runs that got to the moment before they ended")
         files = [os.path.join(data, "prefs.json"), os.path.join(data, RECORD)]
         # Before the first start has saved, there is nothing to check yet.
         if not written and not all(os.path.exists(f) for f in files):

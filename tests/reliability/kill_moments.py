@@ -44,6 +44,7 @@ class Moment:
     allowed_error = None  # an error line such a run may print
     record_is_json = True
     record_may_vanish = False  # a missing record is handed to check() as None
+    reached = None  # a log line that shows the run got to the moment, counted when seen
     seeded_bad = ()
 
     def __init__(self):
@@ -59,15 +60,28 @@ class Moment:
         return []
 
 
+# Walks from the start onto the start money (and no further), then sends the game to the
+# background and back every few frames while the coins fly: each pause is a save.
+START_MONEY_ROUND = "frames 10\npress 540 900\nframes 1\nmove 410 975\nseconds 0.5\nrelease\n" + \
+    "frames 2\npause\nframes 1\nresume\n" * 30 + "seconds 1\n"
+
+
 class StartMoney(Moment):
-    """A fresh shop played by the autoplayer: it walks onto the start money at once and pays the
-    first pads with it. The wallet plus the heap a restart shows again is always the heap."""
+    """A fresh shop: the player walks onto the start money and the game is paused and resumed
+    all through the coins' flight. The wallet plus the heap a restart shows again is always the
+    heap."""
 
     name = "start-money"
     monotonic = True
 
+    def __init__(self, folder):
+        super().__init__()
+        self.script = os.path.join(folder, "start_money_round.txt")
+
     def args(self):
-        return ["--autoplay", "--autoplay-limit", "30"]
+        with open(self.script, "w") as out:
+            out.write(START_MONEY_ROUND)
+        return ["--script", self.script]
 
     def check(self, data, prefs, record, defaults):
         taken = "StartMoney0" in prefs
@@ -151,6 +165,7 @@ class ReplayUnreadable(Moment):
     of game time and replays. Nothing on disk may change, neither by a save nor by the replay."""
 
     name = "replay-unreadable"
+    reached = "Level replay: saves are held"
     ok_codes = (3,)  # the last save did not reach the disk: saves were held all along
     allowed_error = "The last save of this run did not reach the disk"
     record_is_json = False
@@ -207,9 +222,9 @@ class Theft(Moment):
         return ["%d coins where the pile held 20" % total] if total > 20 else []
 
 
-def make(name, folder):
+def make(name, folder, work):
     if name == "start-money":
-        return StartMoney()
+        return StartMoney(work)
     if name == "replay":
         return Replay()
     if name == "replay-unreadable":
