@@ -72,14 +72,8 @@ engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
   auto& store = world.SetService(std::make_unique<engine::KeyValueStore>(paths->PrefsFile(), world.log()));
   // Bound before loading: the load finishes a save of both files that a kill interrupted.
   Process::BindToStore(world);
-  store.Load();
-  if (std::vector<std::string> notes = RepairStore(store); !notes.empty()) {
-    std::string line = "Store " + paths->PrefsFile().string() + " repaired:";
-    for (const std::string& note : notes) line += " " + note + ";";
-    line.pop_back();
-    world.log().Warning(line);
-    store.Save();
-  }
+  store.Load(RepairStore);
+  if (store.Dirty()) store.Save();  // a repaired store is written back at once
   world.SetAnalytics(std::make_unique<engine::LocalAnalytics>((paths->Root() / "analytics.jsonl").string()));
 
   SoundManager::Init(world);

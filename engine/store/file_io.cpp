@@ -150,18 +150,26 @@ bool WriteFileAtomic(const std::filesystem::path& file, std::string_view text, s
   }
 }
 
-bool KeepAside(const std::filesystem::path& file, std::string_view suffix, std::string* error) {
+namespace {
+// Moves the older set-aside copies of `file` one step on, dropping the oldest, so `<file><suffix>` is free.
+void RotateAside(const std::filesystem::path& file, std::string_view suffix) {
   std::error_code ec;
-  if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) {
-    SetError(error, "cannot move " + file.string() + " aside: it is gone");
-    return false;
-  }
   std::filesystem::remove(WithSuffix(file, suffix, kKeptAsideCopies), ec);
   for (int copy = kKeptAsideCopies - 1; copy >= 1; --copy) {
     std::filesystem::path from = WithSuffix(file, suffix, copy);
     if (std::filesystem::symlink_status(from, ec).type() == std::filesystem::file_type::not_found) continue;
     std::filesystem::rename(from, WithSuffix(file, suffix, copy + 1), ec);
   }
+}
+}  // namespace
+
+bool KeepAside(const std::filesystem::path& file, std::string_view suffix, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) {
+    SetError(error, "cannot move " + file.string() + " aside: it is gone");
+    return false;
+  }
+  RotateAside(file, suffix);
   std::filesystem::path aside = WithSuffix(file, suffix, 1);
   std::filesystem::rename(file, aside, ec);
   if (ec) {
@@ -170,6 +178,12 @@ bool KeepAside(const std::filesystem::path& file, std::string_view suffix, std::
   }
   SyncFolder(file.parent_path());
   return true;
+}
+
+bool KeepCopyAside(const std::filesystem::path& file, std::string_view text, std::string_view suffix,
+                   std::string* error) {
+  RotateAside(file, suffix);
+  return WriteFileAtomic(WithSuffix(file, suffix, 1), text, error);
 }
 
 std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& file) {

@@ -42,6 +42,11 @@ bool WriteFileAtomic(const std::filesystem::path& file, std::string_view text, s
 // the file could not be moved.
 bool KeepAside(const std::filesystem::path& file, std::string_view suffix, std::string* error = nullptr);
 
+// The same for a file that stays in use: `text` (its content as read) goes to `<file><suffix>`,
+// atomically, and `file` itself is left as it is, so a kill never leaves the game without it.
+bool KeepCopyAside(const std::filesystem::path& file, std::string_view text, std::string_view suffix,
+                   std::string* error = nullptr);
+
 // Removes the temporary files a killed WriteFileAtomic may have left beside `file` (".<name>.XXXXXX").
 // Returns the names removed. Only one process may use a data folder at a time.
 std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& file);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "engine/compat/charconv.h"
 
@@ -34,13 +35,22 @@ std::size_t NestingDepth(std::string_view text) {
 }
 }  // namespace
 
-bool Parse(std::string_view text, nlohmann::json& out, std::string& why) {
+bool Parse(std::string_view text, nlohmann::json& out, std::string& why, std::vector<std::string>* duplicates) {
   if (NestingDepth(text) > kMaxDepth) {
     why = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
     return false;
   }
   try {
-    out = nlohmann::json::parse(text.begin(), text.end());
+    std::set<std::string, std::less<>> seen;
+    std::set<std::string, std::less<>> twice;
+    auto onEvent = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+      if (duplicates != nullptr && depth == 1 && event == nlohmann::json::parse_event_t::key) {
+        const std::string& name = parsed.get_ref<const std::string&>();
+        if (!seen.insert(name).second && twice.insert(name).second) duplicates->push_back(name);
+      }
+      return true;
+    };
+    out = nlohmann::json::parse(text.begin(), text.end(), onEvent);
     return true;
   } catch (const nlohmann::json::exception& e) {
     // Drop nlohmann's "[json.exception.parse_error.101] " tag; the rest says where and what.

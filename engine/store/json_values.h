@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +17,10 @@ inline constexpr std::size_t kMaxDepth = 16;
 
 // Parses strict JSON (no comments, nothing after the value), nested at most kMaxDepth deep. On failure says where and what went
 // wrong, e.g. "not valid JSON: parse error at line 3, column 1: ... unexpected end of input".
-bool Parse(std::string_view text, nlohmann::json& out, std::string& why);
+// A member named twice in the top-level object keeps the last value; `duplicates` (if given)
+// gets each such name once.
+bool Parse(std::string_view text, nlohmann::json& out, std::string& why,
+           std::vector<std::string>* duplicates = nullptr);
 
 // A float as the double with the float's shortest round-trip text (0.1f -> 0.1, not
 // 0.10000000149011612), so the printer writes it short and with a fraction: 1.0f -> "1.0".

@@ -167,24 +167,26 @@ bool KeyValueStore::Failed(const std::string& error) {
   return false;
 }
 
-bool KeyValueStore::FromText(const std::string& text, std::string& why) {
+bool KeyValueStore::FromText(const std::string& text, std::string& why, std::vector<std::string>& salvage) {
   nlohmann::json object;
-  if (!json_values::Parse(text, object, why)) return false;
+  std::vector<std::string> duplicates;
+  if (!json_values::Parse(text, object, why, &duplicates)) return false;
   if (!object.is_object()) {
     why = "expected an object at the top level, found " + json_values::Describe(object);
     return false;
   }
+  // One bad value costs only its own key: every other key is kept as it stands.
   for (const auto& [key, json] : object.items()) {
     bool ok = false;
     std::string detail;
     if (json.is_number_integer()) {
       int value = 0;
       ok = json_values::Read(json, value, detail);
-      values_[key] = value;
+      if (ok) values_[key] = value;
     } else if (json.is_number_float()) {
       float value = 0.0f;
       ok = json_values::Read(json, value, detail);
-      values_[key] = value;
+      if (ok) values_[key] = value;
     } else if (json.is_string()) {
       ok = true;
       values_[key] = json.get<std::string>();
@@ -192,17 +194,35 @@ bool KeyValueStore::FromText(const std::string& text, std::string& why) {
       detail = "expected an int, float or string, found " + json_values::Describe(json);
     }
     if (!ok) {
-      why = "key \"" + Printable(key, 60) + "\": " + detail;
-      values_.clear();
-      return false;
+      dropped_.insert(key);
+      salvage.push_back("\"" + Printable(key, 60) + "\" removed (" + detail + ")");
     }
+  }
+  for (const std::string& key : duplicates) {
+    salvage.push_back("\"" + Printable(key, 60) + "\" given more than once, the last one kept");
   }
   return true;
 }
 
-bool KeyValueStore::Load() {
+void KeyValueStore::Repaired(const std::string& original, const Repairs& repairs) {
+  std::string line = "Store " + file_.string() + " repaired:";
+  for (const auto* notes : {&repairs.unusable, &repairs.changed}) {
+    for (const std::string& note : *notes) line += " " + note + ";";
+  }
+  line.pop_back();
+  if (!repairs.unusable.empty()) {
+    std::string asideError;
+    line += KeepCopyAside(file_, original, ".bad", &asideError) ? "; kept the original as " + file_.string() + ".bad"
+                                                                : "; could not keep the original: " + asideError;
+  }
+  log_.Warning(line);
+  dirty_ = true;  // the next save writes the repaired store
+}
+
+bool KeyValueStore::Load(const Repairer& repair) {
   if (file_.empty()) return true;
   values_.clear();
+  dropped_.clear();
   dirty_ = false;
   // Both files' leftovers go first thing at start-up, before anything else can write.
   std::vector<std::string> stale = RemoveStaleTemporaries(file_);
@@ -231,9 +251,17 @@ bool KeyValueStore::Load() {
       log_.Warning("key-value store: " + read.error + "; leaving it as it is and starting empty, saving nothing this run");
       return false;
     case ReadStatus::TooLarge: why = read.error; break;
-    case ReadStatus::Ok:
-      if (FromText(text, why)) return true;
-      break;
+    case ReadStatus::Ok: {
+      Repairs repairs;
+      if (!FromText(text, why, repairs.unusable)) break;
+      if (repair) {
+        Repairs more = repair(*this);
+        repairs.unusable.insert(repairs.unusable.end(), more.unusable.begin(), more.unusable.end());
+        repairs.changed = std::move(more.changed);
+      }
+      if (!repairs.unusable.empty() || !repairs.changed.empty()) Repaired(text, repairs);
+      return true;
+    }
   }
   std::string asideError;
   std::string aside = file_.string() + ".bad";

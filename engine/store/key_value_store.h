@@ -4,9 +4,11 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/platform/log.h"
 
@@ -66,16 +68,32 @@ class KeyValueStore {
   // Refuses every later save, for both files, with `reason` logged once: a file that could not be
   // read must not be overwritten by a game that started without its content.
   void HoldSaves(std::string reason);
+  bool SavesHeld() const { return !holdReason_.empty(); }
 
   // Writes what changed since the last successful save (the store, the partner record, or both as
   // one commit). On a write error logs it (once while the same error repeats) and returns false; the
   // changes stay pending, so the next Save tries again. True when nothing needed writing.
   bool Save();
-  // Replaces the values in memory with the file's. A missing file gives an empty store. A file whose
-  // content is not a flat object of ints, floats and strings (or is above the size limit) also gives
-  // an empty store: it is moved to `<file>.bad`, one warning is logged, and the result is false. A
-  // file that exists but cannot be read is left alone: empty store, saves held, false.
-  bool Load();
+  // What an owner's check of a freshly loaded store did: values it could not use (removed, or reset
+  // to what their presence means) and values it brought into range, one note each.
+  struct Repairs {
+    std::vector<std::string> unusable;
+    std::vector<std::string> changed;
+  };
+  using Repairer = std::function<Repairs(KeyValueStore&)>;
+
+  // Replaces the values in memory with the file's. A missing file gives an empty store. A file that
+  // is not a JSON object (or is above the size limit) also gives an empty store: it is moved to
+  // `<file>.bad`, one warning is logged, and the result is false. In an object, a key whose value
+  // is no int, float or string (null, true, an array, an object, a number beyond int or float
+  // range) is dropped and the rest kept; a key given twice keeps its last value. `repair` then
+  // checks what was kept. Any note of either makes one warning naming them all; when a value was
+  // dropped or unusable, a copy of the file as it was goes to `<file>.bad` first. The result is
+  // then true and the next save writes the repaired store. A file that exists but cannot be read
+  // is left alone: empty store, saves held, false.
+  bool Load(const Repairer& repair = {});
+  // The key was in the file but dropped by the last Load, its value being of no store type.
+  bool DroppedAtLoad(std::string_view key) const { return dropped_.find(key) != dropped_.end(); }
 
   bool Dirty() const { return dirty_; }
   const std::filesystem::path& File() const { return file_; }
@@ -87,13 +105,17 @@ class KeyValueStore {
   const T* Find(std::string_view key) const;
   void Set(std::string_view key, Value value);
   std::string ToText() const;
-  bool FromText(const std::string& text, std::string& why);
+  // Fills the store from a file's text; false (with `why`) when the text is no object at all. Keys
+  // that could not be kept are listed in `salvage`.
+  bool FromText(const std::string& text, std::string& why, std::vector<std::string>& salvage);
+  void Repaired(const std::string& original, const Repairs& repairs);
   bool Write(const Snapshot& snapshot, bool recordChanged, std::string& error);
   bool Failed(const std::string& error);
 
   std::filesystem::path file_;
   Log& log_;
   std::map<std::string, Value, std::less<>> values_;
+  std::set<std::string, std::less<>> dropped_;
   bool dirty_ = false;
 
   std::filesystem::path record_;

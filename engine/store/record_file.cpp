@@ -72,11 +72,11 @@ struct RecordReader::Impl {
 
 RecordReader::RecordReader(std::string_view text) : impl_(std::make_unique<Impl>()) {
   std::string why;
-  if (!json_values::Parse(text, impl_->object, why)) {
-    result_ = {RecordStatus::Bad, why};
+  if (!json_values::Parse(text, impl_->object, why, &result_.duplicates)) {
+    result_ = {RecordStatus::Bad, why, {}, {}};
   } else if (!impl_->object.is_object()) {
-    result_ = {RecordStatus::Bad,
-               "expected an object at the top level, found " + json_values::Describe(impl_->object)};
+    result_ = {RecordStatus::Bad, "expected an object at the top level, found " + json_values::Describe(impl_->object),
+               {}, {}};
   }
 }
 
@@ -88,8 +88,11 @@ void RecordReader::ReadMember(std::string_view name, T& value) {
   auto found = impl_->object.find(name);
   if (found == impl_->object.end()) return;
   std::string why;
-  if (!json_values::Read(*found, value, why)) {
-    result_ = {RecordStatus::Bad, "member \"" + std::string(name) + "\": " + why};
+  T read{};
+  if (json_values::Read(*found, read, why)) {
+    value = std::move(read);
+  } else {
+    result_.unusable.push_back(std::string(name) + ": " + why);
   }
 }
 
@@ -99,19 +102,18 @@ void RecordReader::ReadArray(std::string_view name, std::vector<T>& value) {
   auto found = impl_->object.find(name);
   if (found == impl_->object.end()) return;
   if (!found->is_array()) {
-    result_ = {RecordStatus::Bad, "member \"" + std::string(name) + "\": expected an array, found " +
-                                      json_values::Describe(*found)};
+    result_.unusable.push_back(std::string(name) + ": expected an array, found " + json_values::Describe(*found));
     return;
   }
   std::vector<T> elements;
   elements.reserve(found->size());
-  std::string why;
   for (const auto& json : *found) {
+    const std::size_t index = elements.size();
     T element{};
+    std::string why;
     if (!json_values::Read(json, element, why)) {
-      std::string index = std::to_string(elements.size());
-      result_ = {RecordStatus::Bad, "member \"" + std::string(name) + "\"[" + index + "]: " + why};
-      return;
+      result_.unusable.push_back(std::string(name) + "[" + std::to_string(index) + "]: " + why);
+      element = index < value.size() ? value[index] : T{};
     }
     elements.push_back(std::move(element));
   }

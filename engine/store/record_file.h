@@ -14,8 +14,10 @@
 // numbers with a fraction or exponent ("0.1", "1.0", "1e+20"), so an int never turns into a float.
 //
 // Reading: members missing from the text keep their current values, unknown members are ignored.
-// Text that is not JSON, a top level that is not an object, or a member of the wrong type is an
-// error; the record may then be partly filled, so callers start again from a default record.
+// Text that is not JSON or a top level that is not an object is an error (status Bad). A member
+// that does not read as its type (null, "3", an array for an int, 2.5 or 1e308 for an int) keeps
+// its current value and is listed in `unusable`; a bad array element keeps the current value at
+// its index. So a record read into a default record keeps every sound member of the file.
 
 #include <filesystem>
 #include <memory>
@@ -37,8 +39,14 @@ enum class RecordStatus {
 struct RecordReadResult {
   RecordStatus status = RecordStatus::Ok;
   std::string error;  // empty when Ok
+  // With Ok: the members that could not be read, each as `name: why` ("itemDesk[2]: expected an
+  // integer, found null"), and the members named more than once (the last one was read).
+  std::vector<std::string> unusable;
+  std::vector<std::string> duplicates;
 
   bool Ok() const { return status == RecordStatus::Ok; }
+  // Ok, but not every member of the file was used as it stood.
+  bool Salvaged() const { return Ok() && (!unusable.empty() || !duplicates.empty()); }
 };
 
 class RecordWriter {
@@ -74,7 +82,7 @@ class RecordReader {
   RecordReader(const RecordReader&) = delete;
   RecordReader& operator=(const RecordReader&) = delete;
 
-  // After the first error these leave their member alone.
+  // After an error of the whole text these leave their member alone.
   void operator()(std::string_view name, int& value);
   void operator()(std::string_view name, float& value);
   void operator()(std::string_view name, double& value);

@@ -20,6 +20,21 @@ void GameData::SetAsideBadFile(engine::World& world, const std::filesystem::path
                       " and starting from the defaults");
 }
 
+void GameData::ReportRepairs(engine::World& world, const std::filesystem::path& file, const std::string& text,
+                             const std::vector<std::string>& unusable, const std::vector<std::string>& changed) {
+  std::string line = "Save file " + file.string() + " repaired:";
+  for (const std::string& note : unusable) line += " " + note + " -> default;";
+  for (const std::string& note : changed) line += " " + note + ";";
+  line.pop_back();
+  if (!unusable.empty()) {
+    std::string asideError;
+    line += engine::KeepCopyAside(file, text, ".bad", &asideError)
+                ? "; kept the original as " + file.filename().string() + ".bad"
+                : "; could not keep the original (" + asideError + ")";
+  }
+  world.log().Warning(line);
+}
+
 void GameData::RemoveStaleTemporaries(engine::World& world, const std::filesystem::path& file) {
   std::vector<std::string> stale = engine::RemoveStaleTemporaries(file);
   if (stale.empty()) return;

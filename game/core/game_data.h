@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/store/record_file.h"
@@ -17,13 +18,17 @@ class GameData {
   // <persistent>/<kind name><index>.json; empty when the world has no data folder.
   static std::filesystem::path RecordPath(const engine::World& world, JsonName jsonName, int indx);
 
-  // The record in the file, or nullopt when there is no file. A file whose content is not a valid
-  // record counts as missing: it is kept beside it as "<file>.bad" and one line says so. A file that
+  // The record in the file, or nullopt when there is no file. A file whose content is not a JSON
+  // object counts as missing: it is kept beside it as "<file>.bad" and one line says so. A file that
   // cannot be read at all is left alone (status Unreadable, one line). Members missing from the file
-  // keep the record type's defaults. Temporary files a killed save left beside it are removed first.
+  // keep the record type's defaults; members that do not read as their type take them too, and a
+  // record with a Repair() member is repaired. Any of that makes one warning naming every member
+  // concerned and sets `repaired`, so the caller writes the result back; when a member could not be
+  // read, a copy of the file as it was is kept as "<file>.bad" first. Temporary files a killed save
+  // left beside it are removed first.
   template <class T>
   static std::optional<T> LoadNormalData(engine::World& world, JsonName jsonName, int indx,
-                                         engine::RecordStatus* status = nullptr);
+                                         engine::RecordStatus* status = nullptr, bool* repaired = nullptr);
 
   // Replaces the file with the pretty-printed record, atomically. A failure is logged and left
   // for the next save to retry; false then.
@@ -41,6 +46,10 @@ class GameData {
   static std::string GetPrefs(engine::World& world, Prefs prefs, std::string_view a);
 
  private:
+  // One warning for a record that loaded only in part or needed repairs; keeps a copy of the
+  // original (`text`) aside when some member could not be read.
+  static void ReportRepairs(engine::World& world, const std::filesystem::path& file, const std::string& text,
+                            const std::vector<std::string>& unusable, const std::vector<std::string>& changed);
   // Logs why a record file was unusable and moves it aside.
   static void SetAsideBadFile(engine::World& world, const std::filesystem::path& file, const std::string& why);
   static void RemoveStaleTemporaries(engine::World& world, const std::filesystem::path& file);
@@ -49,17 +58,32 @@ class GameData {
 
 template <class T>
 std::optional<T> GameData::LoadNormalData(engine::World& world, JsonName jsonName, int indx,
-                                          engine::RecordStatus* status) {
+                                          engine::RecordStatus* status, bool* repaired) {
   std::filesystem::path file = RecordPath(world, jsonName, indx);
-  engine::RecordReadResult result{engine::RecordStatus::Missing, {}};
+  engine::RecordReadResult result{engine::RecordStatus::Missing, {}, {}, {}};
+  std::string text;
   T record;
   if (!file.empty()) {
     RemoveStaleTemporaries(world, file);
-    result = engine::ReadRecordFile(file, record);
+    result = engine::ReadRecordText(file, text);
+    if (result.Ok()) result = engine::RecordFromJson(text, record);
   }
   if (status != nullptr) *status = result.status;
+  if (repaired != nullptr) *repaired = false;
   switch (result.status) {
-    case engine::RecordStatus::Ok: return record;
+    case engine::RecordStatus::Ok: {
+      std::vector<std::string> unusable = result.unusable;
+      for (const std::string& name : result.duplicates) {
+        unusable.push_back(name + " given more than once, the last one kept");
+      }
+      std::vector<std::string> changed;
+      if constexpr (requires { record.Repair(); }) changed = record.Repair();
+      if (!unusable.empty() || !changed.empty()) {
+        ReportRepairs(world, file, text, unusable, changed);
+        if (repaired != nullptr) *repaired = true;
+      }
+      return record;
+    }
     case engine::RecordStatus::Missing: return std::nullopt;
     case engine::RecordStatus::Bad: SetAsideBadFile(world, file, result.error); return std::nullopt;
     case engine::RecordStatus::Unreadable:

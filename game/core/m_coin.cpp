@@ -34,16 +34,22 @@ void M_Coin::SetCoin(engine::World& world, int value) {
 }
 
 void M_Coin::GetCoin(engine::World& world, int num) {
+  Credit(world, num);
+  Feedback(world, num, Coin(world));
+}
+
+void M_Coin::Credit(engine::World& world, int num) {
+  std::int64_t sum = static_cast<std::int64_t>(Coin(world)) + num;
+  SetCoin(world, static_cast<int>(
+                     std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+}
+
+void M_Coin::Feedback(engine::World& world, int num, int shown) {
   M_Main::Shake(world);
   // Showing the balance (start-up, replay) is silent; earning dings, paying ticks.
   if (num > 0) SoundManager::Play(world, Sfx::CoinGet);
   if (num < 0) SoundManager::Play(world, Sfx::CoinPay);
-
-  std::int64_t sum = static_cast<std::int64_t>(Coin(world)) + num;
-  int balance =
-      static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-  SetCoin(world, balance);
-  UI_Manager::SetCoin(std::to_string(balance));
+  UI_Manager::SetCoin(std::to_string(shown));
 
   // Killed, not paused: a paused tween nobody resumes would hold its pool slot for the whole run.
   // The shrinking half of an interrupted pulse never starts, as before.

@@ -15,6 +15,8 @@ namespace game {
 class M_Coin {
  public:
   static constexpr std::string_view kCoinKey = "Coin";
+  // Stored once the start money has been collected (its coins are in the wallet from then on).
+  static constexpr std::string_view kStartMoneyKey = "StartMoney0";
   static constexpr float kPulseScale = 1.5f;
   static constexpr float kPulseHalfSeconds = 0.2f;
 
@@ -30,6 +32,11 @@ class M_Coin {
 
   // Adds `num` (any sign; the sum saturates at the int limits) and plays the feedback.
   static void GetCoin(engine::World& world, int num);
+  // The two halves of GetCoin, for coins that belong to the player before they are seen to arrive
+  // (the start money): Credit changes the balance only; Feedback shows `shown` on the label and
+  // plays what a change of `num` plays (tap, pulse, a sound by its sign).
+  static void Credit(engine::World& world, int num);
+  static void Feedback(engine::World& world, int num, int shown);
 };
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "game/core/m_coin.h"
 #include "game/core/m_main.h"
 #include "game/core/process.h"
+#include "game/core/save_records.h"
 #include "game/core/sound_manager.h"
 #include "game/core/tips_btn_ui.h"
 #include "game/core/ui_manager.h"
@@ -124,8 +125,16 @@ void M_Level::NextLevel(engine::World& world) {
   Process::startFromDefaults = true;
   // The wiped store and the fresh record reach the disk as one commit before the old files go, so
   // a kill in the middle of the replay never pairs the old coins with the new level or the reverse.
-  store.Save();
-  ClearJson(world);
+  // A replay that did not reach the disk must not delete anything: the old store and record still
+  // agree there, and the next save that succeeds writes the new level over both.
+  if (store.SavesHeld()) {
+    world.log().Warning("Level replay: saves are held this run, so the old save files stay as they are");
+  } else if (!store.Save()) {
+    world.log().Warning("Level replay: the new level could not be saved, so the old save files stay as they are "
+                        "until a later save succeeds");
+  } else {
+    ClearJson(world);
+  }
   if (M_Level* loader = M_Main::level.get()) {
     loader->OnLevelChange(true);
   } else {
@@ -143,15 +152,26 @@ void M_Level::ClearJson(engine::World& world) {
               [](const std::filesystem::path& file, std::error_code& ec) { return std::filesystem::remove(file, ec); });
 }
 
+bool M_Level::IsRecordFileName(std::string_view name) {
+  for (JsonName kind : {JsonName::normal, JsonName::special}) {
+    std::string_view prefix = JsonNameText(kind);
+    if (!name.starts_with(prefix) || !name.ends_with(".json")) continue;
+    std::string_view index = name.substr(prefix.size(), name.size() - prefix.size() - 5);
+    if (!index.empty() && std::all_of(index.begin(), index.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void M_Level::ClearFolder(const std::filesystem::path& folder, engine::Log& log, const FileRemover& remove) {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) return;
+  // Only the record files the game writes: set-aside copies, subfolders and files of others stay.
   std::vector<std::filesystem::path> files;
-  for (auto it = std::filesystem::recursive_directory_iterator(
-           folder, std::filesystem::directory_options::skip_permission_denied, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
-    if (!it->is_directory(typeError)) files.push_back(it->path());
+    if (it->is_regular_file(typeError) && IsRecordFileName(it->path().filename().string())) files.push_back(it->path());
   }
   if (ec) log.Warning("Could not list every file in " + folder.string() + ": " + ec.message());
   std::sort(files.begin(), files.end());

@@ -62,13 +62,16 @@ class M_Level final : public engine::Component {
   void OnLevelChange(bool _re);
   static void JumpLevel(engine::World& world, int tarLevel);
   // The replay after the last pad: wipes the progress (store and save files) and loads the level
-  // again from its template, with a fresh save record.
+  // again from its template, with a fresh save record. The old files are deleted only once the
+  // wiped store and the fresh record have reached the disk.
   static void NextLevel(engine::World& world);
-  // Deletes every file in the persistent data folder and its subfolders.
+  // Deletes the record files in the persistent data folder ("normal0.json", "special2.json", ...).
   static void ClearJson(engine::World& world);
   // The same on any folder, with the delete step given; a file that cannot be deleted is logged
-  // and the rest still go.
+  // and the rest still go. Other files and subfolders are left alone.
   static void ClearFolder(const std::filesystem::path& folder, engine::Log& log, const FileRemover& remove);
+  // A record file's name: a record kind, a decimal index and ".json".
+  static bool IsRecordFileName(std::string_view name);
 
   std::string TypeName() const override { return "M_Level"; }
   void DumpFields(engine::FieldWriter& out) const override;

@@ -70,10 +70,11 @@ void Process::Awake() {
   recordFile_ = GameData::RecordPath(world(), JsonName::normal, 0);
   std::optional<NormalData> loaded;
   engine::RecordStatus status = engine::RecordStatus::Missing;
+  bool repaired = false;
   if (startFromDefaults) {
     startFromDefaults = false;  // this level is the fresh one the replay asked for
   } else {
-    loaded = GameData::LoadNormalData<NormalData>(world(), JsonName::normal, 0, &status);
+    loaded = GameData::LoadNormalData<NormalData>(world(), JsonName::normal, 0, &status, &repaired);
   }
   if (status == engine::RecordStatus::Unreadable) {
     // Its content is unknown, not lost: play on from the defaults without ever writing over it,
@@ -83,15 +84,8 @@ void Process::Awake() {
     return;
   }
   if (loaded) {
-    std::vector<std::string> notes = loaded->Repair();
     normalData = std::make_shared<NormalData>(std::move(*loaded));
-    if (!notes.empty()) {
-      std::string line = "Save file " + GameData::RecordPath(world(), JsonName::normal, 0).string() + " repaired:";
-      for (const std::string& note : notes) line += " " + note + ";";
-      line.pop_back();
-      world().log().Warning(line);
-      Save();
-    }
+    if (repaired) Save();  // the repaired record is what the file holds from now on
     return;
   }
   // First launch (or a fresh level): the file exists from now on.

@@ -7,6 +7,7 @@
 #include "engine/store/key_value_store.h"
 #include "game/core/game_services.h"
 #include "game/core/m_coin.h"
+#include "game/core/process.h"
 #include "game/player/player_move.h"
 
 namespace game {
@@ -38,32 +39,42 @@ void StartCoin::WasTake() {
   }
   take = true;
   const auto& coins = transform().children();
+  // The whole heap is the player's from this moment: the wallet and the key change together and
+  // go to the disk at once, so no quit, pause or kill during the flights loses a coin or shows the
+  // heap again. The flights only show the coins arriving.
+  inFlight_ = static_cast<int>(coins.size());
+  M_Coin::Credit(world(), inFlight_);
+  GameStore(world()).SetInt(kTakenKey, 0);
+  Process::SaveProgress(world());
+  engine::Ref<StartCoin> heap(*this);
   for (std::size_t i = 0; i < coins.size(); ++i) {
     engine::Transform& coin = *coins[i];
     if (i == 0) {
-      Fly(coin);
+      Fly(coin, heap);
       continue;
     }
     engine::Ref<engine::Transform> ref(coin);
-    world().tweens().Float(coin, 0.0f, 1.0f, kStagger * static_cast<float>(i)).OnComplete([ref] {
-      if (engine::Transform* c = ref.get()) Fly(*c);
+    world().tweens().Float(coin, 0.0f, 1.0f, kStagger * static_cast<float>(i)).OnComplete([ref, heap] {
+      if (engine::Transform* c = ref.get()) Fly(*c, heap);
     });
   }
 }
 
-void StartCoin::Fly(engine::Transform& coin) {
+void StartCoin::Fly(engine::Transform& coin, engine::Ref<StartCoin> heap) {
   engine::World& world = coin.gameObject().world();
   // Where the player is as the coin sets off; the coin does not follow it.
   const PlayerMove* player = PlayerMove::playerMove.get();
   const engine::vec3 base = player ? player->transform().position() : coin.position();
   world.tweens().Move(coin, base + engine::vec3(0.0f, kRiseHeight, 0.0f), kFlyTime);
   engine::Ref<engine::Transform> ref(coin);
-  world.tweens().Scale(coin, engine::vec3(coin.localScale().x * kShrink), kFlyTime).OnComplete([ref] {
+  world.tweens().Scale(coin, engine::vec3(coin.localScale().x * kShrink), kFlyTime).OnComplete([ref, heap] {
     engine::Transform* c = ref.get();
     if (!c) return;
     engine::World& w = c->gameObject().world();
-    M_Coin::GetCoin(w, 1);
-    GameStore(w).SetInt(kTakenKey, 0);
+    StartCoin* start = heap.get();
+    const int stillFlying = start ? --start->inFlight_ : 0;
+    // The label counts the coins up as they land, although the wallet already holds them all.
+    M_Coin::Feedback(w, 1, M_Coin::Coin(w) - stillFlying);
     c->gameObject().SetActive(false);
   });
 }

@@ -3,15 +3,17 @@
 #include <string_view>
 
 #include "engine/core/component.h"
+#include "game/core/m_coin.h"
 
 namespace game {
 
 // The start money: a small heap on the floor, one coin per child, spinning and bobbing until the
-// player collects it. Once any of it has been collected it stays hidden for the rest of the level
-// (the key-value store is wiped when the next level begins).
+// player collects it. Collecting credits the whole heap at once; the coins then fly to the player
+// one after another. Once collected it stays hidden for the rest of the level (the key-value store
+// is wiped when the next level begins).
 class StartCoin final : public engine::Component {
  public:
-  static constexpr std::string_view kTakenKey = "StartMoney0";
+  static constexpr std::string_view kTakenKey = M_Coin::kStartMoneyKey;
   static constexpr float kStagger = 0.1f;
   static constexpr float kRiseHeight = 5.0f;  // above the player
   static constexpr float kFlyTime = 0.3f;
@@ -23,7 +25,8 @@ class StartCoin final : public engine::Component {
 
   bool take = false;
 
-  // Starts the collection, once; every coin flies to the player in turn.
+  // Collects the heap, once: credits every coin and stores the key as one save, then flies the
+  // coins to the player in turn.
   void WasTake();
 
   std::string TypeName() const override { return "StartCoin"; }
@@ -34,7 +37,9 @@ class StartCoin final : public engine::Component {
   void Update() override;
 
  private:
-  static void Fly(engine::Transform& coin);
+  static void Fly(engine::Transform& coin, engine::Ref<StartCoin> heap);
+
+  int inFlight_ = 0;  // coins credited but not yet seen to land
 };
 
 }  // namespace game

@@ -110,12 +110,13 @@ void AllTrigger::CheckNew(TriggerType type, int typeNum) {
 }
 
 void AllTrigger::FinishShop(const NormalData& record) {
+  const UI_Manager* hud = M_Main::ui.get();
+  ShopComplete* panel = hud ? hud->shopComplete.get() : nullptr;
   // Taken before the next-level step wipes the wallet and the record it is counted from.
-  const ShopSummary summary = ShopSummary::Of(world(), record);
+  const ShopSummary summary = ShopSummary::Of(world(), record, panel ? panel->unsavedSeconds() : 0.0f);
   engine::World& w = world();
   M_Level::NextLevel(w);
-  const UI_Manager* hud = M_Main::ui.get();
-  if (ShopComplete* panel = hud ? hud->shopComplete.get() : nullptr) panel->Show(summary);
+  if (panel) panel->Show(summary);
 }
 
 void AllTrigger::WaitAICasher(int num) {

@@ -15,9 +15,9 @@
 
 namespace game {
 
-ShopSummary ShopSummary::Of(engine::World& world, const NormalData& record) {
+ShopSummary ShopSummary::Of(engine::World& world, const NormalData& record, float unsavedSeconds) {
   ShopSummary summary;
-  summary.seconds = GameStore(world).GetInt(ShopComplete::kSecondsKey, 0);
+  summary.seconds = GameStore(world).GetInt(ShopComplete::kSecondsKey, 0) + static_cast<int>(unsavedSeconds);
   const Economy& economy = GameEconomy(world);
   long paid = 0;
   for (int kind = 0; kind < kTriggerTypeCount; ++kind) {
@@ -68,12 +68,12 @@ bool ShopComplete::shown() const {
 }
 
 void ShopComplete::Update() {
-  // Whole seconds go to the store, so a crash loses less than one.
+  // Whole seconds join the store whenever it has other changes to save.
   unsaved_ += world().time().deltaTime;
-  if (unsaved_ >= 1.0f) {
+  engine::KeyValueStore& store = GameStore(world());
+  if (unsaved_ >= 1.0f && store.Dirty()) {
     const int whole = static_cast<int>(std::floor(unsaved_));
     unsaved_ -= static_cast<float>(whole);
-    engine::KeyValueStore& store = GameStore(world());
     store.SetInt(kSecondsKey, store.GetInt(kSecondsKey, 0) + whole);
   }
   if (!shown() || world().time().frameCount == shownFrame_) return;

@@ -1,5 +1,6 @@
-// The key-value store loader and its repair: any file either loads or is set aside, never crashes
-// the game, and what the repaired store writes loads back as the same store, needing no repair.
+// The key-value store loader and its repair: any file either loads (whole or in part) or is set
+// aside, never crashes the game, and what the repaired store writes loads back as the same store,
+// needing no repair.
 #include <signal.h>
 #include <unistd.h>
 
@@ -69,13 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine::Log log;
   log.SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);
   engine::KeyValueStore store(file, log);
-  if (!store.Load()) {
+  if (!store.Load(game::RepairStore)) {
     // Content that is not a store is kept aside, never read in part.
     FUZZ_REQUIRE(std::filesystem::exists(folder / "prefs.json.bad"));
     FUZZ_REQUIRE(!std::filesystem::exists(file));
     return 0;
   }
-  game::RepairStore(store);
   using Type = engine::KeyValueStore::Type;
   const std::string_view coin = game::M_Coin::kCoinKey;
   const std::string_view level = game::M_Level::kLevelKey;
@@ -85,8 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SaveAll(store);
   const std::string written = ReadAll(file);
   engine::KeyValueStore reloaded(file, log);
+  const std::size_t lines = log.Lines().size();
   FUZZ_REQUIRE(reloaded.Load());
-  FUZZ_REQUIRE(game::RepairStore(reloaded).empty());
+  FUZZ_REQUIRE(log.Lines().size() == lines);  // nothing dropped or given twice
+  const engine::KeyValueStore::Repairs again = game::RepairStore(reloaded);
+  FUZZ_REQUIRE(again.unusable.empty() && again.changed.empty());
   SaveAll(reloaded);
   FUZZ_REQUIRE(ReadAll(file) == written);
   return 0;

@@ -15,8 +15,14 @@ kill the harness checks the files the next start will read:
 With --level UnlockLevel1 the rounds pay the first pad instead, and --episode N starts again
 from an empty data folder every N kills, so the payment and its unlock are killed over and over.
 
+With --moment NAME every round starts from a folder prepared for one moment and the kills fall
+around it (kill_moments.py): "start-money" (the start coins' flight), "replay" (the level replay,
+with files the game never wrote in persistent/), "replay-unreadable" (the replay with a record
+that cannot be read) and "theft" (a thief robbing a pile). Each adds its own checks; the summary
+line counts where the kills fell.
+
 Usage: kill_harness.py --game build/default/app/threadline [--kills 50] [--seed 1] [--work DIR]
-                       [--level UnlockLevel1] [--episode 10]
+                       [--level UnlockLevel1] [--episode 10] [--moment NAME]
 Exit code 0 when every check held, 1 otherwise; the last line sums up the run.
 """
 
@@ -30,6 +36,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import kill_moments
 
 # Every run gets at least this far into its start (the clean-up included) well within this time.
 START_SECONDS = 0.5
@@ -99,6 +107,34 @@ def load_json(path):
     return value, None
 
 
+def fnv1a(data):
+    h = 14695981039346656037
+    for byte in data:
+        h = ((h ^ byte) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return "%016x-%d" % (h, len(data))
+
+
+def store_as_next_start_reads_it(data, prefs_path, record_path):
+    """The store text the next start will use: a kill between a paired save's commit point and
+    its store write leaves "prefs.json.pending", which that start finishes when its digest
+    matches the record on disk (engine/store/paired_commit.h)."""
+    pending = prefs_path + ".pending"
+    try:
+        with open(pending, "rb") as f:
+            text = f.read()
+        with open(record_path, "rb") as f:
+            record = f.read()
+    except OSError:
+        return prefs_path
+    header, _, store = text.partition(b"\n")
+    if header != b"threadline-pending " + fnv1a(record).encode():
+        return prefs_path
+    finished = os.path.join(os.path.dirname(data), "prefs.as-finished.json")  # beside, not in, the data folder
+    with open(finished, "wb") as out:
+        out.write(store)
+    return finished
+
+
 def progress(prefs, record, defaults):
     paid = 0
     for member in PRICE_MEMBERS:
@@ -144,6 +180,8 @@ def main():
     parser.add_argument("--work", default=None, help="folder for the data and logs (default: a new temporary one)")
     parser.add_argument("--level", default=None, help="the level template to play; UnlockLevel1 pays its first pad")
     parser.add_argument("--episode", type=int, default=0, help="kills between fresh data folders (0: never)")
+    parser.add_argument("--moment", choices=kill_moments.NAMES, default=None,
+                        help="aim at one moment; every round starts from a folder prepared for it")
     args = parser.parse_args()
 
     seed = args.seed if args.seed is not None else int(time.time())
@@ -152,6 +190,9 @@ def main():
     os.makedirs(work, exist_ok=True)
     data = os.path.join(work, "data")
     log_path = os.path.join(work, "game.log")
+    moment = kill_moments.make(args.moment, os.path.dirname(os.path.abspath(__file__)), work) if args.moment else None
+    if moment:
+        args.episode = 1
 
     # The record's defaults, as a first launch writes them, are what the prices are counted from.
     fresh = os.path.join(work, "fresh")
@@ -167,8 +208,9 @@ def main():
         return 1
 
     script = write_script(work, PAY_ROUND if args.level else ROUND, rounds=60)
+    game_args = moment.args() if moment else level + ["--script", script]
     failures = []
-    kills = completed = 0
+    kills = completed = interrupted = 0
     last_progress = 0
     highest = 0
     left_before = set()
@@ -183,7 +225,9 @@ def main():
             last_progress = 0
             left_before = set()
             written = False
-        game = run_game(args.game, data, level + ["--script", script], log_path)
+            if moment:
+                moment.seed(data, defaults)
+        game = run_game(args.game, data, game_args, log_path)
         delay = rng.uniform(0.0, args.max_delay)
         try:
             code = game.wait(timeout=delay)
@@ -192,24 +236,41 @@ def main():
             code = game.wait()
         if code == -signal.SIGKILL:
             kills += 1
-        elif code == 0:
+        elif code in (moment.ok_codes if moment else (0,)):
             completed += 1
-            failures += ["run ended with an error line: " + line for line in error_lines(log_path)]
+            allowed = moment.allowed_error if moment else None
+            failures += ["run ended with an error line: " + line for line in error_lines(log_path)
+                         if not (allowed and allowed in line)]
         else:
             failures.append("run %d exited with %d (log: %s)" % (kills + completed, code, log_path))
             shutil.copy(log_path, log_path + ".%d" % len(failures))
 
+        if moment and moment.reached:
+            with open(log_path, "rb") as f:
+                if moment.reached.encode() in f.read():
+                    moment.count("runs that got to the moment before they ended")
         files = [os.path.join(data, "prefs.json"), os.path.join(data, RECORD)]
         # Before the first start has saved, there is nothing to check yet.
         if not written and not all(os.path.exists(f) for f in files):
             continue
         written = True
-        prefs, error = load_json(files[0])
-        record, record_error = load_json(files[1])
+        readable = not moment or moment.record_is_json
+        prefs_path = store_as_next_start_reads_it(data, files[0], files[1]) if readable else files[0]
+        prefs, error = load_json(prefs_path)
+        if prefs_path != files[0]:
+            os.remove(prefs_path)
+            interrupted += 1
+        record, record_error = load_json(files[1]) if readable else ({}, None)
+        vanished = moment and moment.record_may_vanish and not os.path.lexists(files[1])
+        if vanished:
+            record, record_error = None, None  # the moment's check says whether that may be
+        if moment and prefs is not None and (record is not None or vanished):
+            failures += ["after kill %d: %s" % (kills, f) for f in moment.check(data, prefs, record, defaults)]
         for e in (error, record_error):
             if e:
                 failures.append("unparsable after kill %d: %s" % (kills, e))
-        bad = bad_copies(data)
+        seeded_bad = {os.path.join(data, name) for name in moment.seeded_bad} if moment else set()
+        bad = [path for path in bad_copies(data) if path not in seeded_bad]
         if bad:
             failures.append("set-aside copies after kill %d: %s" % (kills, ", ".join(bad)))
             for path in bad:
@@ -220,7 +281,7 @@ def main():
         if stale and delay >= START_SECONDS:
             failures.append("temporary files survived a start: " + ", ".join(sorted(stale)))
         left_before = left
-        if prefs is not None and record is not None:
+        if prefs is not None and record is not None and (not moment or moment.monotonic):
             now = progress(prefs, record, defaults)
             if now < last_progress:
                 failures.append("progress went back from %d to %d at kill %d" % (last_progress, now, kills))
@@ -229,8 +290,12 @@ def main():
 
     for failure in failures:
         print("FAIL " + failure)
+    if moment:
+        print("kill harness: moment %s; runs checked, by what the files showed: %s" %
+              (moment.name, ", ".join("%s %d" % kv for kv in sorted(moment.kinds.items())) or "none checked"))
     print("kill harness: %d kills, %d runs completed, %d failures, progress %d at the end (highest %d), "
-          "seed %d, %.0f s" % (kills, completed, len(failures), last_progress, highest, seed, time.time() - started))
+          "%d saves cut after their commit point, seed %d, %.0f s" %
+          (kills, completed, len(failures), last_progress, highest, interrupted, seed, time.time() - started))
     if not args.work:
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failures else 0

@@ -127,10 +127,6 @@ TEST_F(StoreKeyValue, UnusableFileStartsEmptyAndIsKeptAside) {
       {"garbage", std::string("\x7f" "ELF\0\x01\x02", 7)},
       {"empty", ""},
       {"top level is an array", "[1, 2]"},
-      {"boolean value", "{\"Coin\": 3, \"On\": true}"},
-      {"nested object", "{\"Coin\": {\"a\": 1}}"},
-      {"int out of range", "{\"Coin\": 4294967296}"},
-      {"float out of range", "{\"Ratio\": 1e300}"},
       {"above the size limit", "{\"Name\": \"" + std::string(kMaxFileBytes, 'x') + "\"}"},
       {"nested deep", std::string(100000, '[') + std::string(100000, ']')},
   };
@@ -159,6 +155,79 @@ TEST_F(StoreKeyValue, UnusableFileStartsEmptyAndIsKeptAside) {
     EXPECT_EQ(reopened.GetInt("Coin"), 1);
     EXPECT_EQ(caseLog.Lines().size(), 1u);
   }
+}
+
+// One value the store cannot hold costs only its key: the others load, a copy of the file as it
+// was is kept aside, one warning names the key, and the next save writes what was kept.
+TEST_F(StoreKeyValue, OneBadValueCostsOnlyItsKey) {
+  const struct {
+    const char* name;
+    std::string bad;    // a member of the file beside "Coin": 3 and "Name": "x"
+    const char* noted;  // what the warning must say about it
+  } cases[] = {
+      {"boolean value", R"("On": true)", "\"On\" removed (expected an int, float or string, found a boolean)"},
+      {"null", R"("SoundEnable": null)", "\"SoundEnable\" removed (expected an int, float or string, found null)"},
+      {"an array", R"("Level": [2])", "\"Level\" removed (expected an int, float or string, found an array)"},
+      {"nested object", R"("Nest": {"a": 1})", "\"Nest\" removed (expected an int, float or string, found an object)"},
+      {"int out of range", R"("Big": 4294967296)", "\"Big\" removed (integer 4294967296 is out of range)"},
+      {"float out of range", R"("Ratio": 1e300)", "\"Ratio\" removed (number 1e+300 is out of float range)"},
+      {"a key given twice", R"("Coin": 1, "Coin": 3)", "\"Coin\" given more than once, the last one kept"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder caseFolder;
+    auto caseFile = caseFolder / "prefs.json";
+    const std::string original = "{\"Coin\": 3, " + c.bad + ", \"Name\": \"x\"}";
+    WriteBytes(caseFile, original);
+    WriteBytes(caseFolder / "prefs.json.bad", "an older bad file");
+    Log caseLog;
+    KeyValueStore store(caseFile, caseLog);
+    EXPECT_TRUE(store.Load());
+    EXPECT_EQ(store.GetInt("Coin"), 3);
+    EXPECT_EQ(store.GetString("Name"), "x");
+    for (const char* gone : {"On", "SoundEnable", "Level", "Nest", "Big", "Ratio"}) EXPECT_FALSE(store.HasKey(gone));
+    ASSERT_EQ(caseLog.Lines().size(), 1u);
+    const std::string& line = caseLog.Lines()[0].text;
+    EXPECT_EQ(caseLog.Lines()[0].level, LogLevel::Warning);
+    EXPECT_NE(line.find(c.noted), std::string::npos) << line;
+    EXPECT_NE(line.find("kept the original as " + caseFile.string() + ".bad"), std::string::npos) << line;
+    // The file stays in use until the repaired store replaces it; the copy is exact.
+    EXPECT_EQ(ReadBytes(caseFile), original);
+    EXPECT_EQ(ReadBytes(caseFolder / "prefs.json.bad"), original);
+    EXPECT_EQ(ReadBytes(caseFolder / "prefs.json.bad.2"), "an older bad file");
+    EXPECT_TRUE(store.Dirty());
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadBytes(caseFile), "{\n    \"Coin\": 3,\n    \"Name\": \"x\"\n}\n");
+    KeyValueStore reopened(caseFile, caseLog);
+    EXPECT_TRUE(reopened.Load());
+    EXPECT_EQ(caseLog.Lines().size(), 1u);
+  }
+}
+
+// The owner's check runs on what was kept and reports in the same line; a copy is kept only when
+// something could not be used, not for values merely brought into range.
+TEST_F(StoreKeyValue, TheOwnersRepairsShareTheLoadsWarning) {
+  WriteBytes(file, R"({"Coin": -3, "Odd": null})");
+  KeyValueStore store(file, log);
+  EXPECT_TRUE(store.Load([](KeyValueStore& s) {
+    s.SetInt("Coin", 0);
+    return KeyValueStore::Repairs{{}, {"Coin -3 -> 0"}};
+  }));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].text, "Store " + file.string() + R"( repaired: "Odd" removed (expected an int, float or )"
+                                 "string, found null); Coin -3 -> 0; kept the original as " + file.string() + ".bad");
+  log.Clear();
+  std::filesystem::remove(folder / "prefs.json.bad");
+  WriteBytes(file, R"({"Coin": -3})");
+  KeyValueStore clamped(file, log);
+  EXPECT_TRUE(clamped.Load([](KeyValueStore& s) {
+    s.SetInt("Coin", 0);
+    return KeyValueStore::Repairs{{}, {"Coin -3 -> 0"}};
+  }));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].text, "Store " + file.string() + " repaired: Coin -3 -> 0");
+  EXPECT_FALSE(std::filesystem::exists(folder / "prefs.json.bad"));
+  EXPECT_TRUE(clamped.Dirty());
 }
 
 // Only content counts as corrupt. A file that is there but cannot be read keeps its coins: it is

@@ -139,21 +139,7 @@ TEST(StoreRecord, BadInputIsAnError) {
       {"trailing garbage", "{} x", "not valid JSON"},
       {"top-level array", "[1, 2]", "an array"},
       {"top-level string", "\"count\"", "a string"},
-      {"string into int", R"({"count": "5"})", "\"count\""},
-      {"fraction into int", R"({"count": 1.5})", "found 1.5"},
-      {"int above range", R"({"count": 2147483648})", "out of range"},
-      {"int below range", R"({"count": -2147483649})", "out of range"},
-      {"huge int", R"({"count": 99999999999999999999999})", "out of range"},
-      {"whole float above int", R"({"count": 3e9})", "out of range"},
       {"nested too deep", "{\"count\": " + std::string(40, '[') + std::string(40, ']') + "}", "nested deeper"},
-      {"float out of range", R"({"half": 1e39})", "\"half\""},
-      {"null into float", R"({"half": null})", "null"},
-      {"number into bool", R"({"on": 1})", "\"on\""},
-      {"number into string", R"({"title": 3})", "\"title\""},
-      {"object into array", R"({"prices": {"a": 1}})", "an object"},
-      {"bad array element", R"({"prices": [1, "two"]})", "\"prices\"[1]"},
-      {"fraction in int array", R"({"prices": [1, 2.5]})", "\"prices\"[1]"},
-      {"number in string array", R"({"names": ["a", 2]})", "\"names\"[1]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,7 +147,72 @@ TEST(StoreRecord, BadInputIsAnError) {
     RecordReadResult result = RecordFromJson(c.text, read);
     EXPECT_EQ(result.status, RecordStatus::Bad);
     EXPECT_NE(result.error.find(c.inError), std::string::npos) << result.error;
+    EXPECT_EQ(read, Sample{});
   }
+}
+
+// One value that does not read as its member's type costs only that member (or that element of
+// an array): it keeps the value it had, is named, and every other member is read.
+TEST(StoreRecord, AMemberThatDoesNotReadAsItsTypeKeepsItsValueAndTheRestAreRead) {
+  const struct {
+    const char* name;
+    const char* member;  // what the bad value is set as
+    const char* unusable;  // the note that names it
+    void (*alsoRead)(Sample&) = nullptr;  // the sound rest of the bad member, where there is one
+  } cases[] = {
+      {"string into int", R"("count": "5")", "count: expected an integer, found a string"},
+      {"null into int", R"("count": null)", "count: expected an integer, found null"},
+      {"fraction into int", R"("count": 2.5)", "count: expected an integer, found 2.5"},
+      {"array into int", R"("count": [1])", "count: expected an integer, found an array"},
+      {"int above range", R"("count": 2147483648)", "count: integer 2147483648 is out of range"},
+      {"int below range", R"("count": -2147483649)", "count: integer -2147483649 is out of range"},
+      {"huge int", R"("count": 99999999999999999999999)", "count: "},
+      {"whole float above int", R"("count": 1e308)", "count: integer 1e+308 is out of range"},
+      {"float out of range", R"("half": 1e39)", "half: number 1e+39 is out of float range"},
+      {"null into float", R"("half": null)", "half: expected a number, found null"},
+      {"number into bool", R"("on": 1)", "on: expected a boolean, found 1"},
+      {"number into string", R"("title": 3)", "title: expected a string, found 3"},
+      {"object into array", R"("prices": {"a": 1})", "prices: expected an array, found an object"},
+      // A bad element keeps the value at its index; the sound ones are read.
+      {"bad array element", R"("prices": [9, "two"])", "prices[1]: expected an integer, found a string",
+       [](Sample& s) { s.prices = {9, 540}; }},
+      {"fraction in int array", R"("prices": [9, 2.5, 7])", "prices[1]: expected an integer, found 2.5",
+       [](Sample& s) { s.prices = {9, 540, 7}; }},
+      {"number in string array", R"("names": ["z", 2])", "names[1]: expected a string, found 2",
+       [](Sample& s) { s.names = {"z", "b \"c\""}; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Sound members before and after the bad one; they must all be read.
+    const std::string text = std::string(R"({"negative": -8, )") + c.member + R"(, "blank": "kept"})";
+    Sample read;
+    RecordReadResult result = RecordFromJson(text, read);
+    ASSERT_TRUE(result.Ok()) << result.error;
+    EXPECT_TRUE(result.Salvaged());
+    ASSERT_EQ(result.unusable.size(), 1u);
+    EXPECT_NE(result.unusable[0].find(c.unusable), std::string::npos) << result.unusable[0];
+    EXPECT_EQ(read.negative, -8);
+    EXPECT_EQ(read.blank, "kept");
+    Sample expected;
+    expected.negative = -8;
+    expected.blank = "kept";
+    if (c.alsoRead) c.alsoRead(expected);
+    EXPECT_EQ(read, expected);
+  }
+}
+
+TEST(StoreRecord, AMemberGivenTwiceKeepsTheLastAndIsNamed) {
+  Sample read;
+  RecordReadResult result = RecordFromJson(R"({"count": 1, "title": "x", "count": 3, "count": 4})", read);
+  ASSERT_TRUE(result.Ok()) << result.error;
+  EXPECT_EQ(read.count, 4);
+  EXPECT_EQ(read.title, "x");
+  EXPECT_TRUE(result.unusable.empty());
+  EXPECT_EQ(result.duplicates, std::vector<std::string>{"count"});
+  // Members of nested values are not the record's: a repeated name there is no duplicate.
+  RecordReadResult nested = RecordFromJson(R"({"unknown": {"a": 1, "a": 2}, "count": 2})", read);
+  EXPECT_TRUE(nested.duplicates.empty());
+  EXPECT_FALSE(nested.Salvaged());
 }
 
 TEST(StoreRecord, FileRoundTripAndItsStates) {

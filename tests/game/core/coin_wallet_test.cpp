@@ -3,12 +3,16 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "game/core/m_coin.h"
 #include "game/core/m_main.h"
+#include "game/core/m_level.h"
 #include "game/core/ui_manager.h"
+#include "game/money/start_coin.h"
+#include "game/player/player_move.h"
 #include "tests/game/core/shell_fixture.h"
 
 namespace shell_test {
@@ -28,6 +32,33 @@ class CoinTest : public ShellTest {
   }
   float IconScale() { return game::UI_Manager::CoinIcon()->localScale().x; }
 };
+
+// The heap is in the wallet (and on disk) from the first step on; the label counts it in as the
+// coins land, one by one, and ends at the balance.
+TEST_F(CoinTest, TheStartMoneyIsInTheWalletAtOnceAndTheLabelCountsItIn) {
+  auto* heap = M_Main::level->insLevel->GetComponentInChildren<game::StartCoin>();
+  ASSERT_NE(heap, nullptr);
+  const int count = heap->transform().childCount();
+  M_Coin::GetCoin(world(), 7);
+  game::PlayerMove::playerMove->transform().SetPosition(heap->transform().position());
+  std::vector<std::string> labels{CoinLabel()->text};
+  for (int frame = 0; frame < 300 && !(heap->take && labels.back() == std::to_string(7 + count)); ++frame) {
+    StepFrames(1);
+    if (heap->take) {
+      EXPECT_EQ(M_Coin::Coin(world()), 7 + count);
+      EXPECT_TRUE(store().HasKey(game::StartCoin::kTakenKey));
+      EXPECT_FALSE(store().Dirty());
+    }
+    if (CoinLabel()->text != labels.back()) labels.push_back(CoinLabel()->text);
+  }
+  std::vector<std::string> expected;
+  for (int shown = 7; shown <= 7 + count; ++shown) expected.push_back(std::to_string(shown));
+  EXPECT_EQ(labels, expected);
+  // What the disk holds already: a start now shows the balance and no heap.
+  Restart();
+  EXPECT_EQ(CoinLabel()->text, std::to_string(7 + count));
+  EXPECT_FALSE(M_Main::level->insLevel->GetComponentInChildren<game::StartCoin>());
+}
 
 TEST_F(CoinTest, GetCoinZeroRefreshesTheLabelPulsesAndTaps) {
   M_Coin::SetCoin(world(), 42);

@@ -119,10 +119,14 @@ TEST_F(ShellTest, AnEditedStoreIsRepairedOnLoad) {
   } cases[] = {
       {R"({"Coin": -40, "Level": 0})", 0, 1, "Coin -40 -> 0; Level 0 -> 1"},
       {R"({"Coin": 300.0, "Level": -3})", 300, 1, "Coin 300.0 -> 300; Level -3 -> 1"},
-      {R"({"Coin": "300", "Level": 2.5})", 300, 2, "Coin \"300\" -> 300; Level 2.5 -> 2"},
+      // Read as the save record reads an int: text and fractions are no ints, and go.
+      {R"({"Coin": "300", "Level": 2.5})", 0, 1, "Coin \"300\" removed; Level 2.5 removed"},
       {R"({"Coin": "lots", "Level": "two"})", 0, 1, "Coin \"lots\" removed; Level \"two\" removed"},
-      {R"({"Coin": 1e30, "Level": 7, "VibratorEnable": 1.0})", 2147483647, 7,
-       "Coin 1e+30 -> 2147483647; VibratorEnable 1.0 -> 1"},
+      {R"({"Coin": 1e30, "Level": 7, "VibratorEnable": 1.0})", 0, 7, "Coin 1e+30 removed; VibratorEnable 1.0 -> 1"},
+      {R"({"Coin": 40, "Level": null, "SoundEnable": 0.5})", 40, 1,
+       "\"Level\" removed (expected an int, float or string, found null); SoundEnable 0.5 removed"},
+      {R"({"Coin": 40, "Level": 2, "Coin": 45, "Odd": [1]})", 45, 2,
+       "\"Odd\" removed (expected an int, float or string, found an array); \"Coin\" given more than once"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,7 +1,10 @@
 // Level numbers, template numbers, level changes and the replay after the last pad.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <climits>
+#include <csignal>
 #include <optional>
 #include <set>
 #include <string>
@@ -173,14 +176,22 @@ TEST_F(ReplayTest, KeepsTheLevelNumberAndThePlayersSettingsAndWipesTheRest) {
   EXPECT_EQ(LevelLabel()->text, "Level3");
 }
 
-TEST_F(ReplayTest, DeletesTheSaveFilesWithTheirLogLines) {
+TEST_F(ReplayTest, DeletesTheSaveFilesWithTheirLogLinesAndNothingElse) {
+  const std::filesystem::path folder = DataDir() / "persistent";
+  WriteText(folder / "normal0.json.bad", "{");
+  WriteText(folder / "notes.txt", "mine");
+  WriteText(folder / "normal0.json.orig", "{}");
   M_Level::NextLevel(world());
-  EXPECT_EQ(CountLines(world().log(), "3"), 1);
-  for (const char* name : {"normal0.json", "special0.json", "normal1.json"}) {
+  EXPECT_EQ(CountLines(world().log(), "2"), 1);
+  for (const char* name : {"normal0.json", "special0.json"}) {
     EXPECT_EQ(CountLines(world().log(), std::string(name) + " has been deleted"), 1) << name;
   }
-  EXPECT_FALSE(std::filesystem::exists(DataDir() / "persistent" / "special0.json"));
-  EXPECT_FALSE(std::filesystem::exists(DataDir() / "persistent" / "old" / "normal1.json"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "special0.json"));
+  // Set-aside copies, files the game never wrote and subfolders stay.
+  for (const char* kept : {"normal0.json.bad", "notes.txt", "normal0.json.orig", "old/normal1.json"}) {
+    EXPECT_TRUE(std::filesystem::exists(folder / kept)) << kept;
+    EXPECT_EQ(world().log().Count(std::filesystem::path(kept).filename().string() + " has been deleted"), 0u) << kept;
+  }
   EXPECT_TRUE(std::filesystem::exists(PrefsFile()));  // the store lives outside that folder
 }
 
@@ -238,32 +249,99 @@ TEST_F(ReplayTest, RunWideStateLivesOn) {
   EXPECT_EQ(store().GetInt("Coin"), 100);
 }
 
+TEST(RecordFileName, NamesAKindAnIndexAndJson) {
+  const struct {
+    const char* name;
+    bool record;
+  } cases[] = {{"normal0.json", true},      {"special12.json", true}, {"normal.json", false},
+               {"normal0.json.bad", false}, {"normal0.jsonx", false}, {"Normal0.json", false},
+               {"normal-1.json", false},    {"prefs.json", false},    {".normal0.json.Ab12Cd", false}};
+  for (const auto& c : cases) EXPECT_EQ(M_Level::IsRecordFileName(c.name), c.record) << c.name;
+}
+
+// The replay at a moment its save cannot reach the disk: the old store and record stay on disk as
+// they were, together, and one line says why.
+TEST_F(ShellTest, AReplayWithAnUnreadableRecordDeletesNothing) {
+  const std::string prefs = R"({"Coin": 200, "Level": 1})";
+  WriteText(PrefsFile(), prefs);
+  std::filesystem::create_directories(SaveFile().parent_path());
+  ASSERT_EQ(::mkfifo(SaveFile().c_str(), 0600), 0);
+  Start();
+  ASSERT_TRUE(world().log().Contains("leaving it as it is"));
+  ASSERT_TRUE(world().log().Contains("saving nothing this run"));
+  M_Level::NextLevel(world());
+  EXPECT_EQ(world().log().Count("Level replay:"), 1u);
+  EXPECT_EQ(CoinLabel()->text, "0");  // the replay still plays
+  StepSeconds(Process::kAutosaveSeconds * 2.0f);
+  world().SetPaused(true);
+  Stop();
+  EXPECT_TRUE(std::filesystem::is_fifo(SaveFile()));
+  EXPECT_EQ(ReadText(PrefsFile()), prefs);
+}
+
+TEST_F(ShellTest, AReplayOnAFullDiskKeepsTheOldProgressUntilASaveSucceeds) {
+  Start();
+  M_Coin::GetCoin(world(), 300);
+  Process::normalData->itemDesk[0] = 0;
+  world().SetPaused(true);
+  world().SetPaused(false);
+  const std::string prefs = ReadText(PrefsFile());
+  const std::string record = ReadText(SaveFile());
+  ASSERT_NE(record, kDefaultSaveFile);
+
+  // A file size limit fails every write as a full disk does (EFBIG for ENOSPC); deleting still works.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  rlimit low = limit;
+  low.rlim_cur = 16;
+  ::setrlimit(RLIMIT_FSIZE, &low);
+  M_Level::NextLevel(world());
+  StepSeconds(Process::kAutosaveSeconds * 2.0f);
+  const std::string prefsDuring = ReadText(PrefsFile());
+  const bool recordDuring = std::filesystem::exists(SaveFile());
+  const std::string recordTextDuring = recordDuring ? ReadText(SaveFile()) : "";
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+
+  EXPECT_EQ(prefsDuring, prefs);
+  ASSERT_TRUE(recordDuring);
+  EXPECT_EQ(recordTextDuring, record);
+  EXPECT_EQ(world().log().Count("Level replay:"), 1u);
+  // The disk is back: the next autosave writes the replayed level over both.
+  StepSeconds(Process::kAutosaveSeconds + 0.1f);
+  EXPECT_EQ(ReadText(SaveFile()), kDefaultSaveFile);
+  Restart();
+  EXPECT_EQ(*Process::normalData, NormalData{});
+  EXPECT_EQ(store().GetInt("Coin", -1), 0);
+}
+
 TEST_F(ShellTest, ClearingTheFolderLogsFilesItCannotDeleteAndGoesOn) {
   Start();
   const std::filesystem::path folder = DataDir() / "persistent";
   WriteText(folder / "a.json", "1");
-  WriteText(folder / "locked.json", "2");
-  WriteText(folder / "sub" / "z.json", "3");
+  WriteText(folder / "special3.json", "2");
+  WriteText(folder / "normal.json", "3");
+  WriteText(folder / "sub" / "normal2.json", "4");
   engine::Log log;
   log.SetEchoLevel(static_cast<int>(engine::LogLevel::Error) + 1);
   std::set<std::string> attempted;
   M_Level::ClearFolder(folder, log, [&](const std::filesystem::path& file, std::error_code& ec) {
     attempted.insert(file.filename().string());
-    if (file.filename() == "locked.json") {
+    if (file.filename() == "special3.json") {
       ec = std::make_error_code(std::errc::permission_denied);
       return false;
     }
     return std::filesystem::remove(file, ec);
   });
-  EXPECT_EQ(attempted, (std::set<std::string>{"a.json", "locked.json", "normal0.json", "z.json"}));
-  EXPECT_EQ(CountLines(log, "4"), 1);
-  EXPECT_EQ(CountLines(log, "a.json has been deleted"), 1);
-  EXPECT_EQ(CountLines(log, "z.json has been deleted"), 1);
+  EXPECT_EQ(attempted, (std::set<std::string>{"normal0.json", "special3.json"}));
+  EXPECT_EQ(CountLines(log, "2"), 1);
   EXPECT_EQ(CountLines(log, "normal0.json has been deleted"), 1);
-  EXPECT_EQ(CountLines(log, "locked.json has been deleted"), 0);
-  EXPECT_TRUE(log.Contains("Could not delete locked.json"));
-  EXPECT_TRUE(std::filesystem::exists(folder / "locked.json"));
-  EXPECT_FALSE(std::filesystem::exists(folder / "sub" / "z.json"));
+  EXPECT_EQ(CountLines(log, "special3.json has been deleted"), 0);
+  EXPECT_TRUE(log.Contains("Could not delete special3.json"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "special3.json"));
+  for (const char* kept : {"a.json", "normal.json", "sub/normal2.json"}) {
+    EXPECT_TRUE(std::filesystem::exists(folder / kept)) << kept;
+  }
 
   // A missing folder is nothing to clear.
   engine::Log quiet;

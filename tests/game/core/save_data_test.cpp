@@ -118,11 +118,7 @@ TEST_F(ShellTest, AnUnreadableSaveFileIsSetAsideAndTheDefaultsStart) {
       {"truncated", defaults.substr(0, defaults.size() / 2)},
       {"not JSON", "normal save, honest"},
       {"an array", "[1, 2, 3]"},
-      {"a string for an int", R"({"cusNum": "three"})"},
-      {"a fraction for an int", R"({"cusNum": 1.5})"},
-      {"a number for an array", R"({"deskCoin": 5})"},
-      {"a string in an array", R"({"itemDesk": [3, "ten"]})"},
-      {"beyond int", R"({"nextLevel": 100000000000000000000})"},
+      {"a number", "12"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -136,6 +132,77 @@ TEST_F(ShellTest, AnUnreadableSaveFileIsSetAsideAndTheDefaultsStart) {
     EXPECT_EQ(world().log().Count("is unusable"), 1u);
     EXPECT_EQ(LevelLabel()->text, "Level1");
     EXPECT_EQ(CoinLabel()->text, "0");
+  }
+}
+
+// One bad value costs only its own member: every paid pad and the piles of the file survive, the
+// bad member takes its default, the original is kept aside and one warning names the member.
+TEST_F(ShellTest, OneBadValueInTheSaveFileCostsOnlyItsMember) {
+  NormalData progress;
+  progress.cusNum = 3;
+  progress.deskCoin = {7, 2};
+  progress.itemUnlock = 1.5f;
+  progress.cashierDesk = {0, 540};
+  progress.itemDesk = {0, 0, 5, 60, 70, 230, 415, 455, 495};
+  progress.nextLevel = 900;
+  const std::string sound = engine::RecordToJson(progress);
+  // Replaces one member's value in the file's text.
+  auto withValue = [&](const std::string& member, const std::string& value) {
+    const std::string key = "\"" + member + "\": ";
+    std::size_t at = sound.find(key) + key.size();
+    std::size_t end = sound[at] == '[' ? sound.find(']', at) + 1 : sound.find_first_of(",\n", at);
+    return sound.substr(0, at) + value + sound.substr(end);
+  };
+  const struct {
+    const char* member;
+    std::string value;
+    const char* noted;
+    std::function<void(NormalData&)> defaulted;
+  } cases[] = {
+      {"cusNum", "null", "cusNum: expected an integer, found null -> default", [](NormalData& d) { d.cusNum = 0; }},
+      {"cusNum", "2.5", "cusNum: expected an integer, found 2.5", [](NormalData& d) { d.cusNum = 0; }},
+      {"nextLevel", "\"3\"", "nextLevel: expected an integer, found a string",
+       [](NormalData& d) { d.nextLevel = 1200; }},
+      {"nextLevel", "1e308", "nextLevel: integer 1e+308 is out of range", [](NormalData& d) { d.nextLevel = 1200; }},
+      {"coin", "[10]", "coin: expected an integer, found an array", [](NormalData&) {}},
+      {"itemUnlock", "1e308", "itemUnlock: number 1e+308 is out of float range",
+       [](NormalData& d) { d.itemUnlock = 0.0f; }},
+      {"deskCoin", "{}", "deskCoin: expected an array, found an object",
+       [](NormalData& d) { d.deskCoin = {0, 0}; }},
+      {"itemDesk", "[0, null, 5, 60, 70, 230, 415, 455, 495]", "itemDesk[1]: expected an integer, found null",
+       [](NormalData& d) { d.itemDesk[1] = 10; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + " " + c.value);
+    Stop();
+    std::filesystem::remove(SaveFile().string() + ".bad");
+    const std::string text = withValue(c.member, c.value);
+    ASSERT_NE(text, sound);
+    WriteText(SaveFile(), text);
+    Start();
+    NormalData expected = progress;
+    c.defaulted(expected);
+    EXPECT_EQ(*Process::normalData, expected);
+    EXPECT_EQ(ReadText(SaveFile().string() + ".bad"), text);
+    EXPECT_EQ(ReadText(SaveFile()), engine::RecordToJson(expected));  // written back at once
+    ASSERT_EQ(world().log().Count("repaired:"), 1u);
+    EXPECT_TRUE(world().log().Contains(c.noted));
+    EXPECT_TRUE(world().log().Contains("kept the original as normal0.json.bad"));
+    EXPECT_FALSE(world().log().Contains("is unusable"));
+  }
+  // Several bad members: all named in the one line, the rest kept.
+  Stop();
+  WriteText(SaveFile(), R"({"cusNum": null, "itemDesk": [0, 0, true], "thiefNum": "1", "cusNum": 2, "nextLevel": 5})");
+  Start();
+  NormalData expected;
+  expected.cusNum = 2;  // given twice: the last one
+  expected.itemDesk[0] = expected.itemDesk[1] = 0;
+  expected.nextLevel = 5;
+  EXPECT_EQ(*Process::normalData, expected);
+  ASSERT_EQ(world().log().Count("repaired:"), 1u);
+  for (const char* named : {"itemDesk[2]: expected an integer, found a boolean", "thiefNum: expected an integer",
+                            "cusNum given more than once, the last one kept"}) {
+    EXPECT_TRUE(world().log().Contains(named)) << named;
   }
 }
 

@@ -39,21 +39,29 @@ TEST_F(StartMoneyTest, StartMoneyGivesOneCoinPerCoinOncePerLevel) {
   StepSteps(5);
   EXPECT_FALSE(heap.take);
 
+  // What a quit, a pause or a kill at any moment would leave for the next start: the wallet plus
+  // the heap shown again (all of it while the key is missing, none once it is stored).
+  auto afterARestart = [&] { return coins() + (store().HasKey(StartCoin::kTakenKey) ? 0 : count); };
+  EXPECT_EQ(afterARestart(), count);
   player.SetPosition(heap.transform().position());
   StepSteps(1);
   EXPECT_TRUE(heap.take);
-  EXPECT_FALSE(store().HasKey(StartCoin::kTakenKey));
-
-  // The first coin arrives after its flight and stores the key at once.
-  StepSeconds(StartCoin::kFlyTime + 0.02f);
-  EXPECT_EQ(coins(), 1);
+  // The whole heap and the key changed together and were saved at once.
+  EXPECT_EQ(coins(), count);
   ASSERT_TRUE(store().HasKey(StartCoin::kTakenKey));
   EXPECT_EQ(store().GetInt(StartCoin::kTakenKey), 0);
-  EXPECT_EQ(Shown(heap), count - 1);
+  EXPECT_FALSE(store().Dirty());
 
-  StepSeconds(StartCoin::kStagger * static_cast<float>(count) + StartCoin::kFlyTime);
-  EXPECT_EQ(coins(), count);
+  // Then the coins fly in turn; every one that lands is hidden.
+  std::vector<int> shown;
+  for (int step = 0; step < 200 && Shown(heap) > 0; ++step) {
+    StepSteps(1);
+    EXPECT_EQ(afterARestart(), count) << "step " << step;
+    if (shown.empty() || shown.back() != Shown(heap)) shown.push_back(Shown(heap));
+  }
   EXPECT_EQ(Shown(heap), 0);
+  EXPECT_EQ(shown.size(), static_cast<std::size_t>(count) + 1);  // one at a time: count, count - 1, ... 0
+  EXPECT_EQ(coins(), count);
   StepSeconds(1.0f);  // standing on
   EXPECT_EQ(coins(), count);
 
