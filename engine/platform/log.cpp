@@ -45,6 +45,17 @@ bool IsPowerOfTen(std::size_t n) {
 
 }  // namespace
 
+std::string FailedCheckText(std::string_view message, std::string_view condition, std::string_view file, int line) {
+  if (const std::size_t slash = file.find_last_of("/\\"); slash != std::string_view::npos) file.remove_prefix(slash + 1);
+  std::string text(message);
+  text += " (check `";
+  text += condition;
+  text += "` failed at ";
+  text += file;
+  text += ":" + std::to_string(line) + ")";
+  return text;
+}
+
 std::string Printable(std::string_view text, std::size_t maxBytes) {
   std::string out;
   out.reserve(std::min(text.size(), maxBytes) + 16);
@@ -79,6 +90,7 @@ void Log::Write(LogLevel level, std::string_view text) {
   std::string line = Printable(text, kMaxLineBytes);
   if (lines_.size() == kKeptLines) lines_.pop_front();
   lines_.push_back({level, line});
+  ++written_;
   if (static_cast<int>(level) < echoLevel_) return;
   if (level >= LogLevel::Warning && SeenBefore(level, line)) return;
   Echo(level, line);
