@@ -22,10 +22,10 @@ Session::~Session() {
 bool Session::Start() {
   // Seeded before the level is built, so a seed replays its customers and thieves too.
   if (options_.seed || options_.autoplay) world_->random().Seed(options_.seed.value_or(kDefaultAutoplaySeed));
-  engine::GameObject* root =
-      game::StartGame(*world_, game::GameSetup{.dataDir = options_.dataDir, .levelTemplate = options_.level});
-  if (world_->log().Contains("No data folder")) return false;
-  if (!root && !options_.level.empty()) {
+  const game::GameStart start =
+      game::TryStartGame(*world_, game::GameSetup{.dataDir = options_.dataDir, .levelTemplate = options_.level});
+  if (start.failure == game::StartFailure::NoDataFolder) return false;
+  if (!start.root && !options_.level.empty()) {
     std::cerr << "threadline: there is no level template '" << options_.level << "'\n";
     return false;
   }

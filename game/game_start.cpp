@@ -54,11 +54,15 @@ void ResetAllStatics() {
 }
 
 engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
+  return TryStartGame(world, setup).root;
+}
+
+GameStart TryStartGame(engine::World& world, const GameSetup& setup) {
   ResetAllStatics();
   auto paths = engine::DataPathsFromEnvironment(setup.dataDir);
   if (!paths) {
     world.log().Error("No data folder: give --data-dir, or set XDG_DATA_HOME or HOME");
-    return nullptr;
+    return {.failure = StartFailure::NoDataFolder};
   }
   std::string error;
   if (!paths->EnsureExists(&error)) world.log().Error("Cannot create the data folder: " + error);
@@ -82,13 +86,16 @@ engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
   if (!setup.levelTemplate.empty()) {
     if (!world.templates().Has(setup.levelTemplate)) {
       world.log().Error("No level template '" + setup.levelTemplate + "'");
-      return nullptr;
+      return {.failure = StartFailure::NoLevelTemplate};
     }
     world.SetService(std::make_unique<LevelChoice>(LevelChoice{setup.levelTemplate}));
   }
   engine::GameObject* root = world.Instantiate(kGameTemplate);
-  if (!root) world.log().Error("The start-up template '" + std::string(kGameTemplate) + "' could not be built");
-  return root;
+  if (!root) {
+    world.log().Error("The start-up template '" + std::string(kGameTemplate) + "' could not be built");
+    return {.failure = StartFailure::StartUpNotBuilt};
+  }
+  return {.root = root};
 }
 
 }  // namespace game

@@ -20,9 +20,17 @@ struct GameSetup {
 // World starts clean; a test that builds a scene of its own without StartGame runs it itself.
 void ResetAllStatics();
 
+enum class StartFailure { None, NoDataFolder, NoLevelTemplate, StartUpNotBuilt };
+
+struct GameStart {
+  engine::GameObject* root = nullptr;  // the start-up object; null when the start failed
+  StartFailure failure = StartFailure::None;
+};
+
 // Resets the class-wide state, installs the store and data folders into the world, registers
-// every template and builds the start-up object. Returns it, or null when the start failed (the
-// reason is in the log).
+// every template and builds the start-up object. On failure the reason is also in the log.
+GameStart TryStartGame(engine::World& world, const GameSetup& setup);
+// TryStartGame's start-up object, or null when the start failed.
 engine::GameObject* StartGame(engine::World& world, const GameSetup& setup);
 
 }  // namespace game
