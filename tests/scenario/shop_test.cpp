@@ -82,7 +82,7 @@ class ShopTest : public ScenarioTest {
   }
   // What pad k of `type` built: the station in its build container, or null.
   engine::GameObject* Built(TriggerType type, int k) const {
-    engine::Transform* container = Pad(type, k).PadRoot()->GetChild(game::Trigger::kBuildChild);
+    engine::Transform* container = Pad(type, k).build.get();
     return container && container->childCount() > 0 ? &container->GetChild(0)->gameObject() : nullptr;
   }
   int CountInLevel(const std::string& name) const {
