@@ -8,6 +8,7 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/content/money_templates.h"
+#include "game/money/money_trigger.h"
 #include "game/content/template_parts.h"
 #include "game/npc/ai_cashier.h"
 #include "game/npc/cashier_desk.h"
@@ -63,7 +64,7 @@ engine::GameObject* BuildDesk(World& world, int number) {
   BuildCounter(world, root);
 
   // Child 1: the money pile, child 2 its slot markers; the desk gives the pile its number.
-  AddMoneyPile(world, root, desk_layout::kPileAt);
+  MoneyTrigger& pile = AddMoneyPile(world, root, desk_layout::kPileAt);
 
   // Child 3: where the bags are packed, on the counter top; each shows only for the moment its bag appears.
   Transform& packing = AddChild(world, root, "PackingPoints", vec3(0.0f, kCounterTop, 0.0f));
@@ -89,6 +90,9 @@ engine::GameObject* BuildDesk(World& world, int number) {
   component->num = number;
   component->bagPF = std::string(kBagTemplate);
   component->floor = mat;
+  component->pile = &pile;
+  component->packing = &packing;
+  component->counter = &counter;
   return desk;
 }
 

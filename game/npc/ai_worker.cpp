@@ -4,6 +4,7 @@
 
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
+#include "game/core/parts.h"
 #include "game/core/prefeb_need.h"
 #include "game/npc/ai_all_pos.h"
 #include "game/npc/ai_get_item.h"
@@ -24,14 +25,13 @@ T* Entry(const std::vector<engine::Ref<T>>& list, int slot) {
 
 // The top carried item is the hand's last child.
 engine::GameObject* TopItem(const engine::Transform* hand) {
-  if (!hand || hand->childCount() == 0) return nullptr;
-  return &hand->GetChild(hand->childCount() - 1)->gameObject();
+  return TopObjectOf(hand);
 }
 
 }  // namespace
 
 engine::Transform* AIWorker::Hand() const {
-  return transform().GetChild(kHandChild);
+  return hand.get();
 }
 
 int AIWorker::handItemNum() const {
@@ -45,6 +45,8 @@ AIGetItem* AIWorker::PickUp(int slot) const {
 }
 
 void AIWorker::Start() {
+  HasPart(*this, body, "body");
+  HasPart(*this, hand, "hand");
   transform().SetPosition(kEntryPoint);
   transform().SetLocalEulerAngles(kEntryEuler);
   checkRange = kCheckRange;
@@ -67,7 +69,7 @@ void AIWorker::ChangeSpeed() {
 
 void AIWorker::ShowLevelUp() {
   PlayerMove* player = PlayerMove::playerMove.get();
-  if (engine::Transform* body = transform().GetChild(kBodyChild); player && body) player->cTarTrans.emplace_back(body);
+  if (engine::Transform* shown = body.get(); player && shown) player->cTarTrans.emplace_back(shown);
   world().log().Info("+++");
   world().tweens().Float(*this, 0.0f, 1.0f, kEffectDelay).OnComplete([this] {
     const std::string& effect = PrefebNeed::LevelUpEffect;
@@ -234,7 +236,7 @@ void AIWorker::ThrowAway() {
   if (!hand) return;
   // Off the hand at once, so the next task starts with an empty hand before the destroy lands.
   while (hand->childCount() > 0) {
-    engine::Transform* item = hand->GetChild(hand->childCount() - 1);
+    engine::Transform* item = TopOf(hand);
     item->SetParent(nullptr, true);
     world().Destroy(&item->gameObject());
   }

@@ -20,8 +20,6 @@ class AIWorker final : public AINormal {
  public:
   static constexpr int kShelfWorker = 0;
   static constexpr int kMakerWorker = 1;  // any other type works the same
-  static constexpr int kBodyChild = 0;
-  static constexpr int kHandChild = 1;
   static constexpr std::string_view kBodyTag = "Worker";
   static constexpr std::string_view kHand = "Hand";
   static constexpr engine::vec3 kEntryPoint{29.0f, 0.0f, 40.0f};  // where hired staff appear
@@ -45,6 +43,9 @@ class AIWorker final : public AINormal {
 
   enum State { kIdle = 0, kToSource = 1, kLoading = 2, kToDestination = 3, kUnloading = 4, kToTrash = 5 };
 
+  // Handed over by the worker template.
+  engine::Ref<engine::Transform> body;  // what the camera flies to when the worker levels up
+  engine::Ref<engine::Transform> hand;  // carried items are its children, the last one on top
   int workerType = kShelfWorker;
 
   bool isShelfWorker() const { return workerType == kShelfWorker; }

@@ -2,6 +2,7 @@
 
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
+#include "game/core/parts.h"
 #include "game/core/process.h"
 #include "game/npc/ai_cus.h"
 
@@ -20,12 +21,21 @@ int AllCustomer::maxNum() const {
 }
 
 int AllCustomer::cusNum() const {
-  const engine::Transform* container = transform().GetChild(kContainerChild);
+  const engine::Transform* container = Container();
   return container ? container->childCount() : 0;
 }
 
+engine::Transform* AllCustomer::Container() const {
+  return container.get();
+}
+
+void AllCustomer::Start() {
+  HasPart(*this, container, "customer container");
+  HasPart(*this, entryPoints, "entry points");
+}
+
 engine::Transform* AllCustomer::RandomEntryPoint() const {
-  const engine::Transform* entries = transform().GetChild(kEntryPointsChild);
+  const engine::Transform* entries = entryPoints.get();
   if (!entries || entries->childCount() == 0) return nullptr;
   return entries->GetChild(world().random().Range(0, entries->childCount()));
 }
@@ -40,8 +50,8 @@ void AllCustomer::Update() {
 }
 
 void AllCustomer::Spawn() {
-  engine::Transform* container = transform().GetChild(kContainerChild);
-  if (!container || cusPFs.empty()) {
+  engine::Transform* into = Container();
+  if (!into || cusPFs.empty()) {
     if (!faultLogged_) {
       world().log().Warning("AllCustomer: '" + gameObject().name() + "' has no customer container or templates");
     }
@@ -56,7 +66,7 @@ void AllCustomer::Spawn() {
     faultLogged_ = true;
     return;
   }
-  engine::GameObject* customer = world().Instantiate(name, container);
+  engine::GameObject* customer = world().Instantiate(name, into);
   if (!customer) return;
   ++historyNum;
   // Before the customer starts: its first good of a made kind may change its clothes.

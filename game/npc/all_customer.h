@@ -13,13 +13,12 @@ namespace game {
 
 // The customer spawner, one per level: keeps the shop filled up to the record's customer count.
 // Child 1 holds the customers that have not yet left, child 2 the entry points where they appear
-// and where they walk out.
+// and where they walk out; the spawner's template hands both over.
 class AllCustomer final : public engine::Component {
  public:
-  static constexpr int kContainerChild = 1;
-  static constexpr int kEntryPointsChild = 2;
-
   std::vector<std::string> cusPFs;  // customer templates, each with an AICus on its root
+  engine::Ref<engine::Transform> container;
+  engine::Ref<engine::Transform> entryPoints;
 
   static int historyNum;  // customers spawned since the app started
   static bool specilCus;  // a special customer is alive
@@ -32,11 +31,14 @@ class AllCustomer final : public engine::Component {
   int cusNum() const;
   // A random entry point, or null when the spawner has none.
   engine::Transform* RandomEntryPoint() const;
+  // The customers that have not yet left are its children; null in a faulty template.
+  engine::Transform* Container() const;
 
   std::string TypeName() const override { return "AllCustomer"; }
   void DumpFields(engine::FieldWriter& out) const override;
 
  protected:
+  void Start() override;
   // Counted in frames, not physics steps.
   void Update() override;
 

@@ -36,8 +36,7 @@ void CashierDesk::Awake() {
   if (MoneyTrigger* pile = Pile()) pile->num = num;
   // The builder tells every desk which desk's cashier was hired, also one hired before this desk was built.
   AllTrigger::AddCashierDesk(*this, num, [this](int onNum) { WorkOn(onNum); });
-  const engine::Transform* packing = transform().GetChild(kPackingChild);
-  if (!Counter() || !packing || packing->childCount() < kMinPackingPoints) {
+  if (!counter || !packing || packing->childCount() < kMinPackingPoints) {
     world().log().Warning("CashierDesk: '" + gameObject().name() + "' lacks its counter or packing points");
   }
 }
@@ -90,8 +89,7 @@ engine::Sequence CashierDesk::Checkout(engine::Ref<AICus> customer) {
   int itemNum = 0;
   for (int i = customer->handSlotCount() - 1; i >= 0; --i) {
     if (!customer) co_return Abandon(customer, money, false);
-    engine::Transform* slot = customer->Hand()->GetChild(i);
-    engine::Transform* good = slot ? slot->GetChild(0) : nullptr;
+    engine::Transform* good = customer->GoodInSlot(i);
     const ItemControl* control = good ? good->gameObject().GetComponent<ItemControl>() : nullptr;
     if (!control) continue;
     ++itemNum;
@@ -106,10 +104,8 @@ engine::Sequence CashierDesk::Checkout(engine::Ref<AICus> customer) {
   if (!customer) co_return Abandon(customer, money, false);
 
   const int bags = (itemNum + 1) / 2;
-  if (engine::Transform* packing = transform().GetChild(kPackingChild)) {
-    for (int b = 0; b < bags; ++b) {
-      if (engine::Transform* point = packing->GetChild(b)) point->gameObject().SetActive(true);
-    }
+  for (int b = 0; b < bags; ++b) {
+    if (engine::Transform* point = PackingPoint(b)) point->gameObject().SetActive(true);
   }
   if (customer->anm) {
     customer->anm->SetBool(AICus::kHand, false);
@@ -150,8 +146,7 @@ void CashierDesk::ClearCounter() {
 }
 
 void CashierDesk::SendBag(AICus& customer, int b) {
-  engine::Transform* packing = transform().GetChild(kPackingChild);
-  engine::Transform* point = packing ? packing->GetChild(b) : nullptr;
+  engine::Transform* point = PackingPoint(b);
   if (point) point->gameObject().SetActive(false);
   engine::Transform* side = (b % 2 == 0 ? customer.leftBag : customer.rightBag).get();
   engine::Transform* slot = side ? side->GetChild(b / 2) : nullptr;
@@ -174,8 +169,13 @@ void CashierDesk::SendBag(AICus& customer, int b) {
 }
 
 MoneyTrigger* CashierDesk::Pile() const {
-  engine::Transform* pile = transform().GetChild(kPileChild);
-  return pile ? pile->gameObject().GetComponent<MoneyTrigger>() : nullptr;
+  return pile.get();
+}
+
+engine::Transform* CashierDesk::PackingPoint(int b) const {
+  // Point b for bag b; a checkout of more bags than points packs the rest out of sight.
+  const engine::Transform* points = packing.get();
+  return points ? points->GetChild(b) : nullptr;
 }
 
 void CashierDesk::Pay(int money, const engine::Transform& from) {

@@ -38,7 +38,7 @@ float Flat(vec3 a, vec3 b) {
 
 std::vector<engine::Ref<engine::GameObject>> Carried(const AIWorker& worker) {
   std::vector<engine::Ref<engine::GameObject>> items;
-  const engine::Transform* hand = worker.transform().GetChild(AIWorker::kHandChild);
+  const engine::Transform* hand = worker.hand.get();
   for (int i = 0; i < hand->childCount(); ++i) items.emplace_back(hand->GetChild(i)->gameObject());
   return items;
 }
@@ -205,7 +205,7 @@ TEST_P(LoadingTest, LoadsOneItemEvery0_2sUpToFourAndLeavesWhenTheSourceRunsDry) 
   }
 
   StepSteps(Steps(0.5f) + 1);  // the last item's move into the hand
-  const engine::Transform* hand = worker.transform().GetChild(AIWorker::kHandChild);
+  const engine::Transform* hand = worker.hand.get();
   for (int i = 0; i < hand->childCount(); ++i) {
     const vec3 at = hand->GetChild(i)->localPosition();
     EXPECT_NEAR(at.y, 7.25f + 0.75f * static_cast<float>(i), 1e-3f) << "item " << i;

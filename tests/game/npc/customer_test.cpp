@@ -47,19 +47,16 @@ class CustomerTest : public npc_test::SaleTest {
     return orders;
   }
 
-  static engine::Transform& Model(AICus& c) {
-    return *c.transform().GetChild(AICus::kModelChild)->GetChild(AICus::kModelInner)->GetChild(AICus::kModelNode);
-  }
   static std::vector<int> ShownOutfits(AICus& c) {
     std::vector<int> shown;
-    engine::Transform* outfits = Model(c).GetChild(AICus::kOutfitsChild);
+    engine::Transform* outfits = c.outfits.get();
     for (int i = 0; i < outfits->childCount(); ++i) {
       if (outfits->GetChild(i)->gameObject().activeSelf()) shown.push_back(i);
     }
     return shown;
   }
   static std::size_t BodyMaterials(AICus& c) {
-    return Model(c).GetChild(AICus::kBodyChild)->gameObject().GetComponent<engine::MeshRenderer>()->materials().size();
+    return c.body->materials().size();
   }
 };
 TEST_F(CustomerTest, OrdersFollowTheGoodsOnOffer) {
@@ -97,7 +94,7 @@ TEST_F(CustomerTest, AHalfValueMakesExactlyOneSpecialCustomerAtATime) {
   }
 
   // Once the special one is gone, the next customer to start takes its place.
-  engine::Transform* container = spawner->transform().GetChild(AllCustomer::kContainerChild);
+  engine::Transform* container = spawner->container.get();
   world.Destroy(&container->GetChild(0)->gameObject());
   StepSteps(1);
   EXPECT_FALSE(AllCustomer::specilCus);
@@ -246,12 +243,12 @@ TEST_F(CustomerTest, SpawnerWaitsFortyFramesThenSpawnsOneAFrame) {
   EXPECT_EQ(counts[44], 5) << "frame 45";
   EXPECT_EQ(counts[45], 5) << "the maximum holds";
   EXPECT_EQ(AllCustomer::historyNum, 5);
-  for (engine::Transform* c : spawner->transform().GetChild(AllCustomer::kContainerChild)->children()) {
+  for (engine::Transform* c : spawner->container.get()->children()) {
     EXPECT_TRUE(c->gameObject().GetComponent<AICus>()->waitingForClothes());
   }
 
   // At the maximum the count starts again: a gap is filled 41 frames later.
-  world.Destroy(&spawner->transform().GetChild(AllCustomer::kContainerChild)->GetChild(0)->gameObject());
+  world.Destroy(&spawner->container.get()->GetChild(0)->gameObject());
   int frames = 0;
   do {
     StepSteps(1);

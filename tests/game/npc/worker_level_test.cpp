@@ -26,7 +26,7 @@ class WorkerLevelTest : public npc_test::WorkerTest {
   static float Speed(const AIWorker& worker) { return worker.agent->speed; }
 
   bool Shown(const AIWorker& worker) const {
-    const engine::Transform* body = worker.transform().GetChild(AIWorker::kBodyChild);
+    const engine::Transform* body = worker.body.get();
     return std::any_of(player->cTarTrans.begin(), player->cTarTrans.end(),
                        [&](const engine::Ref<engine::Transform>& t) { return t == body; });
   }
