@@ -163,7 +163,7 @@ TEST_F(ShowcaseTest, TheTemplateHasTheLayoutOtherStationsRelyOn) {
   ASSERT_TRUE(player->wang);
   EXPECT_FALSE(player->wang->activeSelf());
   EXPECT_EQ(player->mainCamera.get(),
-            root.GetChild(game::PlayerMove::kCameraChild)->gameObject().GetComponent<engine::Camera>());
+            root.Find("GameCamera")->gameObject().GetComponent<engine::Camera>());
   EXPECT_NE(CameraView().gameObject().GetComponent<game::CameraBack>(), nullptr);
   EXPECT_TRUE(Anm().GetBool("Player"));
   EXPECT_EQ(game::PlayerMove::playerMove.get(), player);
