@@ -288,6 +288,7 @@ void Trigger::PauseWorkerGroup() {
     Transform* g = groupRef.get();
     if (!g) return;
     g->gameObject().SetActive(true);
+    if (nextNum >= g->childCount()) return;  // the last upgrade of its row
     Trigger* following = PadIn(*this, g, nextNum);
     if (!following) return;
     following->LockTime();
