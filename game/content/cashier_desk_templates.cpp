@@ -8,8 +8,9 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/content/money_templates.h"
-#include "game/money/money_trigger.h"
+#include "game/content/shop_layout.h"
 #include "game/content/template_parts.h"
+#include "game/money/money_trigger.h"
 #include "game/npc/ai_cashier.h"
 #include "game/npc/cashier_desk.h"
 #include "game/player/player_pose.h"
@@ -131,7 +132,7 @@ engine::GameObject* BuildCashier(World& world, int number) {
   pose->armR = AddLimb(world, model, "ArmR", vec3(0.38f, 1.4f, 0.0f), 0.58f, 0.16f, kUniform);
   auto* cashier = root->AddComponent<AICashier>();
   cashier->anm = anm;
-  cashier->pos = kCashierPosts[number];
+  cashier->pos = shop_level::kCashierPosts[number];
   return root;
 }
 

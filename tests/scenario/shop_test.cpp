@@ -264,7 +264,7 @@ TEST_F(ShopTest, EveryPlaceACharacterWalksToIsReachableInTheFinishedShop) {
   EXPECT_EQ(places.size(), 9u + 2u + 12u + 7u + 4u);  // twelve spawners, seven desk outputs, four desk inputs
   places.push_back({"trash point", shop::kTrashPoint});
   places.push_back({"thief's theft", shop::kThiefTake});
-  for (std::size_t i = 0; i < 2; ++i) places.push_back({"cashier post " + std::to_string(i), game::kCashierPosts[i]});
+  for (std::size_t i = 0; i < 2; ++i) places.push_back({"cashier post " + std::to_string(i), shop::kCashierPosts[i]});
   std::vector<Place> entries{{"staff entry", shop::kStaffEntry}};
   for (vec3 door : shop::kCustomerDoors) entries.push_back({"customer door", door});
   places.insert(places.end(), entries.begin(), entries.end());
