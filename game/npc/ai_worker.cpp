@@ -1,5 +1,6 @@
 #include "game/npc/ai_worker.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/field_writer.h"
@@ -84,7 +85,7 @@ void AIWorker::ShowLevelUp() {
 }
 
 void AIWorker::Update() {
-  if (cameraLock < kCameraLockFrames) ++cameraLock;
+  if (cameraLock < kCameraLockFrames) cameraLock = std::min(sinceStart_.Tick(world().time().deltaTime), kCameraLockFrames);
   if (engine::Animator* animator = anm.get()) animator->SetBool(kHand, handItemNum() > 0);
   FixNavBug();
 }
@@ -96,11 +97,14 @@ void AIWorker::FixNavBug() {
   if (glm::distance(lastPos, position) > kStuckRadius) {
     lastPos = position;
     times = 0;
+    stuck_.Reset();
     return;
   }
-  if (++times > kStuckFrames) {
+  times = stuck_.Tick(world().time().deltaTime);
+  if (times > kStuckFrames) {
     transform().SetPosition(position + glm::normalize(transform().forward()) * kNudge);
     times = 0;
+    stuck_.Reset();
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "game/core/frame_clock.h"
 #include "game/npc/ai_normal.h"
 
 namespace game {
@@ -93,7 +94,8 @@ class AIWorker final : public AINormal {
   int level_ = 0;
   float speed = 4.5f;
   float handInterval = 0.75f;
-  int cameraLock = 0;
+  int cameraLock = 0;  // 60 Hz frames since the start, up to kCameraLockFrames
+  FrameClock sinceStart_;
   int maxNum = 4;
   bool checkOnce = false;
   int forPutNum_ = 0;
@@ -103,7 +105,8 @@ class AIWorker final : public AINormal {
   bool getOK = false;
   bool putOK = false;
   int putWaitTimes = 0;
-  int times = 0;
+  int times = 0;  // 60 Hz frames walking without leaving the spot at lastPos
+  FrameClock stuck_;
   engine::vec3 lastPos{0.0f};
 };
 

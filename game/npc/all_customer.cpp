@@ -1,5 +1,7 @@
 #include "game/npc/all_customer.h"
 
+#include <algorithm>
+
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "game/core/parts.h"
@@ -43,10 +45,13 @@ engine::Transform* AllCustomer::RandomEntryPoint() const {
 void AllCustomer::Update() {
   if (cusNum() >= maxNum()) {
     interval = 0;
+    sinceFull_.Reset();
     return;
   }
-  // Not reset by a spawn: past the wait, one customer comes every frame until the shop is full.
-  if (++interval > maxInterval) Spawn();
+  // Not reset by a spawn: past the wait, one customer comes every (60 Hz) frame until the shop is full.
+  const int before = interval;
+  interval = sinceFull_.Tick(world().time().deltaTime);
+  for (int frame = std::max(before, maxInterval) + 1; frame <= interval && cusNum() < maxNum(); ++frame) Spawn();
 }
 
 void AllCustomer::Spawn() {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "game/core/frame_clock.h"
 
 namespace engine {
 class Transform;
@@ -39,14 +41,15 @@ class AllCustomer final : public engine::Component {
 
  protected:
   void Start() override;
-  // Counted in frames, not physics steps.
+  // Counted in frames (of a 60 Hz display), not physics steps.
   void Update() override;
 
  private:
   void Spawn();
 
-  int interval = 0;
+  int interval = 0;  // 60 Hz frames since the shop was last full
   int maxInterval = 40;
+  FrameClock sinceFull_;
   bool faultLogged_ = false;  // a missing container or template is told once
 };
 
