@@ -16,8 +16,8 @@ struct GameSetup {
   std::string levelTemplate;  // when set, this level template is loaded in place of the stored number
 };
 
-// Puts every class-wide member of the game back to its default. StartGame runs it first, so each
-// World starts clean; a test that builds a scene of its own without StartGame runs it itself.
+// Puts every class-wide member of the game back to its default, as every new World does; for a test
+// that ends one game and goes on with the same World, or checks what its game left behind.
 void ResetAllStatics();
 
 enum class StartFailure { None, NoDataFolder, NoLevelTemplate, StartUpNotBuilt };

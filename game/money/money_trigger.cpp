@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -26,6 +27,8 @@ int* SavedCount(int num) {
 }
 
 }  // namespace
+
+const engine::ClassStatics kClassStatics(&MoneyTrigger::ResetStatics);  // on the list every World resets
 
 void MoneyTrigger::ResetStatics() {
   trigger.Reset();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "game/core/parts.h"
@@ -12,6 +13,8 @@ namespace game {
 
 int AllCustomer::historyNum = 0;
 bool AllCustomer::specilCus = false;
+
+const engine::ClassStatics kClassStatics(&AllCustomer::ResetStatics);  // on the list every World resets
 
 void AllCustomer::ResetStatics() {
   historyNum = 0;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/anim/animator.h"
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -14,6 +15,8 @@
 namespace game {
 
 std::array<engine::Ref<CashierDesk>, CashierDesk::kDeskCount> CashierDesk::cashierDesk;
+
+const engine::ClassStatics kClassStatics(&CashierDesk::ResetStatics);  // on the list every World resets
 
 void CashierDesk::ResetStatics() {
   for (auto& desk : cashierDesk) desk.Reset();

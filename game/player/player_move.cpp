@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/camera.h"
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -19,6 +20,8 @@ using engine::quat;
 using engine::vec3;
 
 engine::Ref<PlayerMove> PlayerMove::playerMove;
+
+const engine::ClassStatics kClassStatics(&PlayerMove::ResetStatics);  // on the list every World resets
 
 void PlayerMove::ResetStatics() { playerMove.Reset(); }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/camera.h"
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
@@ -20,6 +21,8 @@ using engine::vec2;
 using engine::vec3;
 
 engine::Ref<UI_Control> UI_Control::ui_Control;
+
+const engine::ClassStatics kClassStatics(&UI_Control::ResetStatics);  // on the list every World resets
 
 void UI_Control::ResetStatics() { ui_Control.Reset(); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "game/core/m_level.h"
@@ -17,6 +18,8 @@ using engine::Transform;
 using engine::vec3;
 
 AllTrigger::AICashier AllTrigger::aiOpen;
+
+const engine::ClassStatics kClassStatics(&AllTrigger::ResetStatics);  // on the list every World resets
 
 void AllTrigger::ResetStatics() {
   aiOpen.Clear();
