@@ -8,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/core/level_registry.h"
 #include "game/core/parts.h"
 #include "game/core/prefeb_need.h"
 #include "game/core/process.h"
@@ -147,7 +148,8 @@ void AICus::ShowNeed(int shelf) {
   // The wish shows what the shelf sells. In the shop shelf k sells kind k, so this is the shelf's
   // own entry; test levels number their shelves freely.
   int wish = shelf;
-  if (const AIAllPos* registry = AIAllPos::aipos.get(); registry && shelf < static_cast<int>(registry->desks.size())) {
+  const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos);
+  if (registry && shelf < static_cast<int>(registry->desks.size())) {
     if (const PutDown* sells = registry->desks[static_cast<std::size_t>(shelf)].get()) wish = ToIndex(sells->finType);
   }
   if (wish < static_cast<int>(PrefebNeed::cSprites.size()))
@@ -168,7 +170,7 @@ void AICus::Arrived() {
 
 void AICus::TakeAttempt() {
   const int k = needType.front();
-  const AIAllPos* registry = AIAllPos::aipos.get();
+  const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos);
   PutDown* shelf = registry ? registry->desks[static_cast<std::size_t>(k)].get() : nullptr;
   if (!shelf) return;  // not built yet: try again later
   engine::Transform* slot = HandSlot(handNum);
@@ -213,7 +215,7 @@ void AICus::AfterTake(int shelf) {
     HeadForCheckout();
     return;
   }
-  if (const AIAllPos* registry = AIAllPos::aipos.get()) {
+  if (const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos)) {
     SetTarPos(registry->itemDeskPos[static_cast<std::size_t>(needType.front())], false);
   }
   ShowNeed(needType.front());

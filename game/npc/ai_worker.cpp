@@ -5,6 +5,7 @@
 
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
+#include "game/core/level_registry.h"
 #include "game/core/parts.h"
 #include "game/core/prefeb_need.h"
 #include "game/npc/ai_all_pos.h"
@@ -41,7 +42,7 @@ int AIWorker::handItemNum() const {
 }
 
 AIGetItem* AIWorker::PickUp(int slot) const {
-  const AIAllPos* registry = AIAllPos::aipos.get();
+  const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos);
   return registry ? Entry(registry->aiGet, slot) : nullptr;
 }
 
@@ -140,7 +141,7 @@ bool AIWorker::TakeTask(const PickUpOrder& order, int destination) {
 }
 
 void AIWorker::ShelfSearch() {
-  const AIAllPos* registry = AIAllPos::aipos.get();
+  const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos);
   const int shelves = registry ? static_cast<int>(registry->desks.size()) : 0;
   if (shelves == 0) {
     RetrySearch();
@@ -163,7 +164,7 @@ void AIWorker::ShelfSearch() {
 }
 
 void AIWorker::MakerSearch() {
-  const AIAllPos* registry = AIAllPos::aipos.get();
+  const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos);
   const int slots = registry ? static_cast<int>(registry->aiPut.size()) : 0;
   for (int i = 0; i < slots; ++i) {
     const AIPutItem* point = Entry(registry->aiPut, i);
@@ -209,7 +210,7 @@ void AIWorker::PutItem() {
 }
 
 void AIWorker::PutOnShelf() {
-  const AIAllPos* registry = AIAllPos::aipos.get();
+  const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos);
   PutDown* shelf = registry ? Entry(registry->desks, forPutNum_) : nullptr;
   if (handItemNum() > 0 && shelf && shelf->CanPut()) {
     shelf->AIPutDown(TopItem(Hand()));
@@ -220,7 +221,7 @@ void AIWorker::PutOnShelf() {
 }
 
 void AIWorker::PutIntoMaker() {
-  const AIAllPos* registry = AIAllPos::aipos.get();
+  const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos);
   AIPutItem* point = registry ? Entry(registry->aiPut, forPutNum_) : nullptr;
   if (handItemNum() > 0 && point && point->CanPut()) {
     point->PutItem(TopItem(Hand()));
@@ -249,7 +250,7 @@ void AIWorker::ThrowAway() {
 // --- the work loop --------------------------------------------------------------------------
 
 bool AIWorker::Destination(engine::vec3& where) const {
-  const AIAllPos* registry = AIAllPos::aipos.get();
+  const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos);
   if (!registry) return false;
   if (isShelfWorker()) {
     if (forPutNum_ < 0 || forPutNum_ >= static_cast<int>(registry->itemDeskPos.size())) return false;

@@ -350,6 +350,22 @@ TEST_F(AIWorkerTest, AHiredWorkerAppearsAtTheStaffEntryAndWaitsThereWithoutATask
   EXPECT_TRUE(worker.IsInvoking("CheckDesk"));
 }
 
+// A level being replaced is hidden until it goes, and its workers' retries still run; the registry
+// they would read belongs to the new level by then.
+TEST_F(AIWorkerTest, AHiddenWorkerTakesNoTaskFromTheRegistryOfTheLevelInPlay) {
+  AIWorker& worker = Hire(game::kShelfWorkerTemplate);
+  ASSERT_EQ(worker.state(), AIWorker::kIdle);  // nothing to carry yet: it retries every 0.1 s
+  worker.gameObject().SetActive(false);
+  MakeShelf(1, kShelfStand);
+  game::OnlyTake& source = MakeOutput(4, vec3(-40.0f, 0.0f, -40.0f), 1);
+  StepSteps(Steps(1.0f));
+  EXPECT_EQ(worker.state(), AIWorker::kIdle);
+  EXPECT_EQ(source.transform().childCount(), 1);
+
+  worker.gameObject().SetActive(true);  // a worker in play does take it
+  EXPECT_TRUE(StepUntil([&] { return worker.state() != AIWorker::kIdle; }, Steps(1.0f)));
+}
+
 // The stuck check's frames are frames of a 60 Hz display: the same game time at 120 Hz.
 class StuckPaceTest : public AIWorkerTest, public ::testing::WithParamInterface<int> {};
 
