@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "game/core/m_main.h"
+#include "game/core/parts.h"
 #include "game/core/process.h"
 #include "game/production/item_control.h"
 
@@ -103,8 +104,8 @@ void PlayerHand::ShowNum() {
 engine::GameObject* PlayerHand::PutFnsItem(int type) {
   engine::GameObject* found = nullptr;
   for (engine::Transform* carried : transform().children()) {
-    engine::Transform* look = carried->GetChild(kLookOfFinishedGood);
-    engine::Transform* part = look ? look->GetChild(type) : nullptr;
+    engine::Transform* look = ChildPart(*this, carried, kLookOfFinishedGood, "finished-good look");
+    engine::Transform* part = look ? ChildPart(*this, look, type, "look part " + std::to_string(type)) : nullptr;
     if (part && part->gameObject().activeSelf()) {
       found = &carried->gameObject();
       break;
