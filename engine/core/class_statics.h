@@ -17,7 +17,6 @@ class ClassStatics {
   ClassStatics& operator=(const ClassStatics&) = delete;
 
   static void ResetAll();
-  static std::size_t count() { return List().size(); }
 
  private:
   static std::vector<Reset>& List();

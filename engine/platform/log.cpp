@@ -46,7 +46,8 @@ bool IsPowerOfTen(std::size_t n) {
 }  // namespace
 
 std::string FailedCheckText(std::string_view message, std::string_view condition, std::string_view file, int line) {
-  if (const std::size_t slash = file.find_last_of("/\\"); slash != std::string_view::npos) file.remove_prefix(slash + 1);
+  if (const std::size_t slash = file.find_last_of("/\\"); slash != std::string_view::npos)
+    file.remove_prefix(slash + 1);
   std::string text(message);
   text += " (check `";
   text += condition;

@@ -84,10 +84,10 @@ class Log {
 // For a step that cannot go on: when `condition` is false, writes `message` (a string expression,
 // built only then) with the condition, file and line as a warning to `log`, and returns from the
 // enclosing function (with the value after the message, if one is given).
-#define ENGINE_CHECK(log, condition, message, ...)                                                       \
-  do {                                                                                                   \
-    if (!(condition)) {                                                                                  \
-      (log).Warning(::engine::FailedCheckText((message), #condition, __FILE__, __LINE__));               \
-      return __VA_ARGS__;                                                                                \
-    }                                                                                                    \
+#define ENGINE_CHECK(log, condition, message, ...)                                         \
+  do {                                                                                     \
+    if (!(condition)) {                                                                    \
+      (log).Warning(::engine::FailedCheckText((message), #condition, __FILE__, __LINE__)); \
+      return __VA_ARGS__;                                                                  \
+    }                                                                                      \
   } while (false)

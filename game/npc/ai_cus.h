@@ -45,9 +45,9 @@ class AICus final : public AINormal {
   engine::Ref<engine::Transform> leftBag;
   engine::Ref<engine::Transform> rightBag;
   // Handed over by the customer template.
-  engine::Ref<engine::MeshRenderer> body;    // skin as its first material
-  engine::Ref<engine::Transform> outfits;    // outfit i is child i
-  engine::Ref<engine::Transform> hand;       // one slot per good
+  engine::Ref<engine::MeshRenderer> body;  // skin as its first material
+  engine::Ref<engine::Transform> outfits;  // outfit i is child i
+  engine::Ref<engine::Transform> hand;     // one slot per good
 
   // The way out, called by the cashier desk once the customer is served.
   void Leave();

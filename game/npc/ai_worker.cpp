@@ -86,7 +86,8 @@ void AIWorker::ShowLevelUp() {
 }
 
 void AIWorker::Update() {
-  if (cameraLock < kCameraLockFrames) cameraLock = std::min(sinceStart_.Tick(world().time().deltaTime), kCameraLockFrames);
+  if (cameraLock < kCameraLockFrames)
+    cameraLock = std::min(sinceStart_.Tick(world().time().deltaTime), kCameraLockFrames);
   if (engine::Animator* animator = anm.get()) animator->SetBool(kHand, handItemNum() > 0);
   FixNavBug();
 }

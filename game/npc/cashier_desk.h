@@ -47,7 +47,7 @@ class CashierDesk final : public engine::Component {
   engine::Ref<AICus> nowCus;              // being served, or next to be served
   engine::Ref<engine::GameObject> floor;  // the mat that swells while the player stands on it
   // Handed over by the desk template.
-  engine::Ref<MoneyTrigger> pile;        // the money pile
+  engine::Ref<MoneyTrigger> pile;          // the money pile
   engine::Ref<engine::Transform> packing;  // one packing point per bag of a checkout
   engine::Ref<engine::Transform> counter;  // holds the goods being priced
   int num = 0;

@@ -62,7 +62,7 @@ class PlayerMove final : public engine::Component {
   std::vector<engine::Ref<engine::Transform>> cTarTrans;  // showcase queue; entry 0 is on show
   bool limitMove = false;                                 // a showcase runs, from its scheduling to its end
   bool isWaitCamera = false;                              // a showcase is scheduled and waits to fly out
-  engine::Ref<engine::Camera> mainCamera;  // the game camera; set per template
+  engine::Ref<engine::Camera> mainCamera;                 // the game camera; set per template
   engine::Tween slowDown;
   bool move = false;
 

@@ -15,7 +15,7 @@ constexpr std::string_view kDo = "Do";
 
 engine::Transform* MakerDesk::Container(int index) const {
   return index >= 0 && index < static_cast<int>(containers.size()) ? containers[static_cast<std::size_t>(index)].get()
-                                                                    : nullptr;
+                                                                   : nullptr;
 }
 
 void MakerDesk::Start() {

@@ -22,7 +22,8 @@ void PutDown::FixedUpdate() { ++waitTime; }
 
 void PutDown::ChangeItem(engine::GameObject& item) const {
   if (!IsMadeKind(finType)) return;
-  if (auto* control = item.GetComponent<ItemControl>(); control && control->type == finType) control->ShowDisplayed(true);
+  if (auto* control = item.GetComponent<ItemControl>(); control && control->type == finType)
+    control->ShowDisplayed(true);
 }
 
 engine::Transform* PutDown::Slot(int index) const {

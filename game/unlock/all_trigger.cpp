@@ -53,7 +53,8 @@ bool AllTrigger::LayOutGroup(int groupIndex) {
     return false;
   }
   const int count = static_cast<int>(PriceEntries(*record_, *kind).size());
-  Transform* markers = triggerPos ? ChildPart(*this, triggerPos.get(), groupIndex, "marker set of '" + name + "'") : nullptr;
+  Transform* markers =
+      triggerPos ? ChildPart(*this, triggerPos.get(), groupIndex, "marker set of '" + name + "'") : nullptr;
   const int markerCount = markers ? markers->childCount() : 0;
   if (markerCount < count) {
     world().log().Error("AllTrigger: group '" + name + "' has " + std::to_string(markerCount) + " markers for " +
@@ -65,7 +66,8 @@ bool AllTrigger::LayOutGroup(int groupIndex) {
     const Transform& marker = *ChildPart(*this, markers, k, "pad marker");  // k < markers->childCount()
     const vec3 m = marker.localScale();
     if (Trigger* pad = Trigger::PadIn(*this, &group, root->transform().GetSiblingIndex())) {
-      if (Transform* floor = pad->floor.get()) floor->SetLocalScale(vec3(m.z * kFloorScale, m.x * kFloorScale, kFloorDepth));
+      if (Transform* floor = pad->floor.get())
+        floor->SetLocalScale(vec3(m.z * kFloorScale, m.x * kFloorScale, kFloorDepth));
     }
     root->transform().SetPosition(marker.position());
     root->transform().SetLocalScale(vec3(kPadRootScale));
@@ -82,8 +84,9 @@ Trigger* AllTrigger::Pad(TriggerType type, int typeNum) const {
 }
 
 void AllTrigger::Offer(TriggerType type, int typeNum) {
-  Transform* root = ChildPart(*this, Group(type), typeNum,
-                              "pad root " + std::string(TriggerTypeName(type)) + " " + std::to_string(typeNum) + " to offer");
+  Transform* root =
+      ChildPart(*this, Group(type), typeNum,
+                "pad root " + std::string(TriggerTypeName(type)) + " " + std::to_string(typeNum) + " to offer");
   if (root) root->gameObject().SetActive(true);
 }
 

@@ -57,13 +57,13 @@ class Trigger final : public engine::Component {
   engine::Ref<engine::GameObject> next;
 
   // Handed over by the pad template.
-  engine::Ref<engine::Transform> floor;       // sized by the builder, pulsed by ImageScale
-  engine::Ref<engine::Text> price;            // shows needNum
+  engine::Ref<engine::Transform> floor;        // sized by the builder, pulsed by ImageScale
+  engine::Ref<engine::Text> price;             // shows needNum
   engine::Ref<engine::GameObject> iconHolder;  // shown for the kinds with an icon
   engine::Ref<engine::Image> icon;
   engine::Ref<engine::Text> caption;
-  engine::Ref<engine::GameObject> marker;     // shown on desk pads
-  engine::Ref<engine::Transform> build;       // the pad root's container for what the pad builds
+  engine::Ref<engine::GameObject> marker;  // shown on desk pads
+  engine::Ref<engine::Transform> build;    // the pad root's container for what the pad builds
 
   void Unlock();
   // One coin paid into this pad; only the paying step calls it.

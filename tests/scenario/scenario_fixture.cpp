@@ -43,7 +43,9 @@ void ScenarioTest::CheckLog() {
     for (std::size_t k = 0; k < expectedLog_.size(); ++k) {
       if (line.text.find(expectedLog_[k]) != std::string::npos) expected = seen[k] = true;
     }
-    if (!expected) ADD_FAILURE() << "unexpected " << (line.level == engine::LogLevel::Error ? "error" : "warning") << ": " << line.text;
+    if (!expected)
+      ADD_FAILURE() << "unexpected " << (line.level == engine::LogLevel::Error ? "error" : "warning") << ": "
+                    << line.text;
   }
   for (std::size_t k = 0; k < expectedLog_.size(); ++k) {
     if (!seen[k]) ADD_FAILURE() << "expected a warning or error containing \"" << expectedLog_[k] << "\"";

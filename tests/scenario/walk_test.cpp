@@ -33,9 +33,7 @@ class WalkTest : public ScenarioTest {
 
   long Steps() const { return world->time().fixedStepCount; }
   game::UI_Control& Joystick() const { return *game::UI_Control::ui_Control; }
-  engine::GameObject& Base() const {
-    return Joystick().bigCircle->gameObject();
-  }
+  engine::GameObject& Base() const { return Joystick().bigCircle->gameObject(); }
   // Active, enabled cameras in the scene (an active camera has always woken).
   int ActiveCameras() const {
     int count = 0;
@@ -44,9 +42,7 @@ class WalkTest : public ScenarioTest {
     }
     return count;
   }
-  std::string PressLabel() const {
-    return Joystick().pressLabel->text;
-  }
+  std::string PressLabel() const { return Joystick().pressLabel->text; }
 };
 
 TEST_F(WalkTest, ADragRightForTwoSecondsWalksAlongXByTheStickDistance) {

@@ -222,13 +222,21 @@ TEST(Lifecycle, PauseAndQuitReachActiveComponents) {
 // where a protected hook would be callable.
 struct Overrider : engine::Component {
   template <class Self>
-  static constexpr bool kCallsBaseUpdate = requires(Self& self) { self.engine::Component::Update(); };
+  static constexpr bool kCallsBaseUpdate = requires(Self& self) {
+    self.engine::Component::Update();
+  };
   template <class Self>
-  static constexpr bool kCallsBaseFixedUpdate = requires(Self& self) { self.engine::Component::FixedUpdate(); };
+  static constexpr bool kCallsBaseFixedUpdate = requires(Self& self) {
+    self.engine::Component::FixedUpdate();
+  };
   template <class Self>
-  static constexpr bool kCallsBaseLateUpdate = requires(Self& self) { self.engine::Component::LateUpdate(); };
+  static constexpr bool kCallsBaseLateUpdate = requires(Self& self) {
+    self.engine::Component::LateUpdate();
+  };
   template <class Self>
-  static constexpr bool kCallsBaseStart = requires(Self& self) { self.engine::Component::Start(); };
+  static constexpr bool kCallsBaseStart = requires(Self& self) {
+    self.engine::Component::Start();
+  };
   int updates = 0;
   void Update() override { ++updates; }
 };

@@ -55,9 +55,7 @@ class CustomerTest : public npc_test::SaleTest {
     }
     return shown;
   }
-  static std::size_t BodyMaterials(AICus& c) {
-    return c.body->materials().size();
-  }
+  static std::size_t BodyMaterials(AICus& c) { return c.body->materials().size(); }
 };
 TEST_F(CustomerTest, OrdersFollowTheGoodsOnOffer) {
   BuildShop({ItemType::i11, ItemType::i12});

@@ -85,8 +85,12 @@ void PlayerTest::TouchMove(vec2 screen) {
   Frame();
 }
 
-engine::Transform& PlayerTest::Base() const { return joystick->bigCircle->transform(); }
-engine::Transform& PlayerTest::Knob() const { return joystick->circle->transform(); }
+engine::Transform& PlayerTest::Base() const {
+  return joystick->bigCircle->transform();
+}
+engine::Transform& PlayerTest::Knob() const {
+  return joystick->circle->transform();
+}
 
 std::string PlayerTest::Label() const {
   return joystick->pressLabel->text;

@@ -1,3 +1,5 @@
+#include "game/production/maker_desk.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -5,7 +7,6 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/text.h"
-#include "game/production/maker_desk.h"
 #include "game/production/only_put.h"
 #include "game/production/only_take.h"
 #include "tests/game/production/production_fixture.h"

@@ -63,7 +63,7 @@ TEST_F(PadPartsTest, AnExtraChildAfterTheFloorLeavesThePricesRight) {
 }
 
 struct MissingPart {
-  const char* part;   // as the warning names it
+  const char* part;  // as the warning names it
   std::function<void(Trigger&)> remove;
 };
 
@@ -75,10 +75,18 @@ TEST_F(PadPartsTest, APadMissingAPartSaysWhichAndStillUnlocks) {
     part.Reset();
   };
   const MissingPart cases[] = {
-      {"price label", [](Trigger& p) { p.price->gameObject().world().Destroy(&p.price->gameObject()); p.price.Reset(); }},
+      {"price label",
+       [](Trigger& p) {
+         p.price->gameObject().world().Destroy(&p.price->gameObject());
+         p.price.Reset();
+       }},
       {"marker", [drop](Trigger& p) { drop(p.marker); }},
       {"icon holder", [drop](Trigger& p) { drop(p.iconHolder); }},
-      {"build container", [](Trigger& p) { p.build->gameObject().world().Destroy(&p.build->gameObject()); p.build.Reset(); }},
+      {"build container",
+       [](Trigger& p) {
+         p.build->gameObject().world().Destroy(&p.build->gameObject());
+         p.build.Reset();
+       }},
   };
   for (const MissingPart& missing : cases) {
     SCOPED_TRACE(missing.part);

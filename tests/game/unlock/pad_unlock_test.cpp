@@ -47,9 +47,7 @@ class PadUnlockTest : public unlock_test::UnlockTest {
     StandOn(Pad(type, num));
     return StepsUntil([&] { return Pad(type, num).unlock; }, 60 * price) >= 0;
   }
-  engine::Transform& BuildContainer(TriggerType type, int num) {
-    return *Pad(type, num).build;
-  }
+  engine::Transform& BuildContainer(TriggerType type, int num) { return *Pad(type, num).build; }
   DeskProbe& MakeDesk(int num) {
     engine::GameObject* desk = world().CreateObject("Desk" + std::to_string(num), &Level().transform());
     auto* probe = desk->AddComponent<DeskProbe>();
