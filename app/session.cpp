@@ -32,9 +32,9 @@ bool Session::Start() {
   if (playersWindow && !options_.verbose) world_->log().SetEchoLevel(static_cast<int>(engine::LogLevel::Warning));
   setup.logFile = playersWindow;
 #endif
-  engine::GameObject* root = game::StartGame(*world_, setup);
-  if (world_->log().Contains("No data folder")) return false;
-  if (!root && !options_.level.empty()) {
+  const game::GameStart start = game::TryStartGame(*world_, setup);
+  if (start.failure == game::StartFailure::NoDataFolder) return false;
+  if (!start.root && !options_.level.empty()) {
     std::cerr << "threadline: there is no level template '" << engine::Printable(options_.level) << "'\n";
     startFailure_ = kExitBadInput;
     return false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/class_statics.h"
 #include "engine/core/world.h"
 #include "engine/store/data_paths.h"
 #include "engine/store/key_value_store.h"
@@ -12,54 +13,27 @@
 #include "game/core/developer_keys.h"
 #include "game/core/m_coin.h"
 #include "game/core/m_level.h"
-#include "game/core/m_main.h"
-#include "game/core/prefeb_need.h"
 #include "game/core/process.h"
 #include "game/core/sound_manager.h"
 #include "game/core/store_repair.h"
-#include "game/core/ui_manager.h"
-#include "game/core/vibrator_manager.h"
-#include "game/money/money_trigger.h"
-#include "game/npc/ai_all_pos.h"
-#include "game/npc/ai_level_control.h"
-#include "game/npc/all_customer.h"
-#include "game/npc/cashier_desk.h"
-#include "game/player/camera_back.h"
-#include "game/player/player_move.h"
-#include "game/player/ui_control.h"
-#include "game/unlock/all_trigger.h"
-#include "game/unlock/new_trigger.h"
 
 namespace game {
 
-// Every class with class-wide members appears here once.
+// Every class with class-wide members is on the engine's list (each adds itself in its own file).
 void ResetAllStatics() {
-  M_Main::ResetStatics();
-  UI_Manager::ResetStatics();
-  VibratorManager::ResetStatics();
-  SoundManager::ResetStatics();
-  PrefebNeed::ResetStatics();
-  Process::ResetStatics();
-  M_Coin::ResetStatics();
-  M_Level::ResetStatics();
-  UI_Control::ResetStatics();
-  PlayerMove::ResetStatics();
-  CameraBack::ResetStatics();
-  AIAllPos::ResetStatics();
-  AllCustomer::ResetStatics();
-  CashierDesk::ResetStatics();
-  MoneyTrigger::ResetStatics();
-  AILevelControl::ResetStatics();
-  AllTrigger::ResetStatics();
-  NewTrigger::ResetStatics();
+  engine::ClassStatics::ResetAll();
 }
 
 engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
+  return TryStartGame(world, setup).root;
+}
+
+GameStart TryStartGame(engine::World& world, const GameSetup& setup) {
   ResetAllStatics();
   auto paths = engine::DataPathsFromEnvironment(setup.dataDir);
   if (!paths) {
     world.log().Error("No data folder: give --data-dir, or set XDG_DATA_HOME or HOME");
-    return nullptr;
+    return {.failure = StartFailure::NoDataFolder};
   }
   std::string error;
   if (!paths->EnsureExists(&error)) world.log().Error("Cannot create the data folder: " + error);
@@ -82,13 +56,16 @@ engine::GameObject* StartGame(engine::World& world, const GameSetup& setup) {
   if (!setup.levelTemplate.empty()) {
     if (!world.templates().Has(setup.levelTemplate)) {
       world.log().Error("No level template '" + setup.levelTemplate + "'");
-      return nullptr;
+      return {.failure = StartFailure::NoLevelTemplate};
     }
     world.SetService(std::make_unique<LevelChoice>(LevelChoice{setup.levelTemplate}));
   }
   engine::GameObject* root = world.Instantiate(kGameTemplate);
-  if (!root) world.log().Error("The start-up template '" + std::string(kGameTemplate) + "' could not be built");
-  return root;
+  if (!root) {
+    world.log().Error("The start-up template '" + std::string(kGameTemplate) + "' could not be built");
+    return {.failure = StartFailure::StartUpNotBuilt};
+  }
+  return {.root = root};
 }
 
 }  // namespace game

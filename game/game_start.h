@@ -25,13 +25,21 @@ struct GameSetup {
   Economy economy;            // prices, pay and pace; the shop's own by default
 };
 
-// Puts every class-wide member of the game back to its default. StartGame runs it first, so each
-// World starts clean; a test that builds a scene of its own without StartGame runs it itself.
+// Puts every class-wide member of the game back to its default, as every new World does; for a test
+// that ends one game and goes on with the same World, or checks what its game left behind.
 void ResetAllStatics();
 
+enum class StartFailure { None, NoDataFolder, NoLevelTemplate, StartUpNotBuilt };
+
+struct GameStart {
+  engine::GameObject* root = nullptr;  // the start-up object; null when the start failed
+  StartFailure failure = StartFailure::None;
+};
+
 // Resets the class-wide state, installs the store and data folders into the world, registers
-// every template and builds the start-up object. Returns it, or null when the start failed (the
-// reason is in the log).
+// every template and builds the start-up object. On failure the reason is also in the log.
+GameStart TryStartGame(engine::World& world, const GameSetup& setup);
+// TryStartGame's start-up object, or null when the start failed.
 engine::GameObject* StartGame(engine::World& world, const GameSetup& setup);
 
 }  // namespace game

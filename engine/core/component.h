@@ -63,21 +63,24 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  // The default frame hooks mark the component, and the pass that called one drops it from then
-  // on: a class pays only for the passes it overrides. So an override never calls these.
-  virtual void FixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
-  virtual void Update() { idleHooks_ |= kIdleUpdate; }
-  virtual void LateUpdate() { idleHooks_ |= kIdleLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
-  // Marked the same way: trigger delivery skips a hook the class leaves to these.
-  virtual void OnTriggerEnter(Collider&) { idleHooks_ |= kIdleTriggerEnter; }
-  virtual void OnTriggerStay(Collider&) { idleHooks_ |= kIdleTriggerStay; }
-  virtual void OnTriggerExit(Collider&) { idleHooks_ |= kIdleTriggerExit; }
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
 
  private:
+  // The default frame and trigger hooks mark the component, and the pass (or the trigger delivery)
+  // that called one drops it from then on: a class pays only for the hooks it overrides. They are
+  // private so that an override cannot call them (`Component::Update()` does not compile): called
+  // from an override, the mark would silently stop that override from ever running again.
+  // A subclass still overrides them, in any access section.
+  virtual void FixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
+  virtual void Update() { idleHooks_ |= kIdleUpdate; }
+  virtual void LateUpdate() { idleHooks_ |= kIdleLateUpdate; }
+  virtual void OnTriggerEnter(Collider&) { idleHooks_ |= kIdleTriggerEnter; }
+  virtual void OnTriggerStay(Collider&) { idleHooks_ |= kIdleTriggerStay; }
+  virtual void OnTriggerExit(Collider&) { idleHooks_ |= kIdleTriggerExit; }
+
   friend class World;
   friend class GameObject;
   friend class ComponentEvents;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "engine/core/class_statics.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -37,6 +38,7 @@ World::World()
       analytics_(std::make_unique<LocalAnalytics>()),
       device_(std::make_unique<FixedDevice>()),
       screenshots_(std::make_unique<NoScreenshots>()) {
+  ClassStatics::ResetAll();
   objects_.reserve(1024);
   ordered_.reserve(2048);
   incoming_.reserve(256);

@@ -46,6 +46,18 @@ bool IsPowerOfTen(std::size_t n) {
 
 }  // namespace
 
+std::string FailedCheckText(std::string_view message, std::string_view condition, std::string_view file, int line) {
+  if (const std::size_t slash = file.find_last_of("/\\"); slash != std::string_view::npos)
+    file.remove_prefix(slash + 1);
+  std::string text(message);
+  text += " (check `";
+  text += condition;
+  text += "` failed at ";
+  text += file;
+  text += ":" + std::to_string(line) + ")";
+  return text;
+}
+
 std::string Printable(std::string_view text, std::size_t maxBytes) {
   // The note of what was cut counts against maxBytes too; this much room covers the longest note.
   const std::size_t noteRoom = std::string("... ( more bytes)").size() + std::to_string(text.size()).size();
@@ -105,6 +117,7 @@ void Log::Write(LogLevel level, std::string_view text) {
   std::string line = Printable(text, kMaxLineBytes);
   if (lines_.size() == kKeptLines) lines_.pop_front();
   lines_.push_back({level, line});
+  ++written_;
   if (!Echoed(level)) return;
   if (level >= LogLevel::Warning && SeenBefore(level, line)) return;
   Echo(level, line);

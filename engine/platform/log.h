@@ -22,6 +22,9 @@ struct LogLine {
 // come from files, scripts or the command line.
 std::string Printable(std::string_view text, std::size_t maxBytes = 200);
 
+// "<message> (check `<condition>` failed at <file>:<line>)", the file without its folders.
+std::string FailedCheckText(std::string_view message, std::string_view condition, std::string_view file, int line);
+
 // The platform log. Keeps the most recent lines in memory so tests (and the dump) can read
 // what the game wrote; echoes to stderr from a chosen level up.
 //
@@ -50,6 +53,9 @@ class Log {
   void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
   const std::deque<LogLine>& Lines() const { return lines_; }
+  // Every line written so far, the ones no longer kept included: a reader that remembers it finds
+  // the lines written since as the last (written() - then) of Lines().
+  std::size_t written() const { return written_; }
   // True when some kept line contains `fragment`.
   bool Contains(std::string_view fragment) const;
   std::size_t Count(std::string_view fragment) const;
@@ -79,9 +85,21 @@ class Log {
   std::deque<LogLine> lines_;
   std::map<std::string, Repeats, std::less<>> failures_;
   std::size_t failuresSeen_ = 0;
+  std::size_t written_ = 0;
   int echoLevel_ = static_cast<int>(LogLevel::Info);
   std::FILE* file_ = nullptr;
   std::size_t fileBytes_ = 0;
 };
 
 }  // namespace engine
+
+// For a step that cannot go on: when `condition` is false, writes `message` (a string expression,
+// built only then) with the condition, file and line as a warning to `log`, and returns from the
+// enclosing function (with the value after the message, if one is given).
+#define ENGINE_CHECK(log, condition, message, ...)                                         \
+  do {                                                                                     \
+    if (!(condition)) {                                                                    \
+      (log).Warning(::engine::FailedCheckText((message), #condition, __FILE__, __LINE__)); \
+      return __VA_ARGS__;                                                                  \
+    }                                                                                      \
+  } while (false)

@@ -8,7 +8,9 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/content/money_templates.h"
+#include "game/content/shop_layout.h"
 #include "game/content/template_parts.h"
+#include "game/money/money_trigger.h"
 #include "game/npc/ai_cashier.h"
 #include "game/npc/cashier_desk.h"
 #include "game/player/player_pose.h"
@@ -63,7 +65,7 @@ engine::GameObject* BuildDesk(World& world, int number) {
   BuildCounter(world, root);
 
   // Child 1: the money pile, child 2 its slot markers; the desk gives the pile its number.
-  AddMoneyPile(world, root, desk_layout::kPileAt);
+  MoneyTrigger& pile = AddMoneyPile(world, root, desk_layout::kPileAt);
 
   // Child 3: where the bags are packed, on the counter top; each shows only for the moment its bag appears.
   Transform& packing = AddChild(world, root, "PackingPoints", vec3(0.0f, kCounterTop, 0.0f));
@@ -89,6 +91,9 @@ engine::GameObject* BuildDesk(World& world, int number) {
   component->num = number;
   component->bagPF = std::string(kBagTemplate);
   component->floor = mat;
+  component->pile = &pile;
+  component->packing = &packing;
+  component->counter = &counter;
   return desk;
 }
 
@@ -127,7 +132,7 @@ engine::GameObject* BuildCashier(World& world, int number) {
   pose->armR = AddLimb(world, model, "ArmR", vec3(0.38f, 1.4f, 0.0f), 0.58f, 0.16f, kUniform);
   auto* cashier = root->AddComponent<AICashier>();
   cashier->anm = anm;
-  cashier->pos = kCashierPosts[number];
+  cashier->pos = shop_level::kCashierPosts[number];
   return root;
 }
 

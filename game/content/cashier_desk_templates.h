@@ -23,11 +23,8 @@ namespace desk_layout {
 inline constexpr engine::vec3 kCustomerStand{0.0f, 0.0f, 3.0f};
 inline constexpr engine::vec3 kMatAt{0.0f, 0.0f, -2.2f};
 inline constexpr engine::vec3 kPileAt{3.4f, 0.0f, -0.4f};
+inline constexpr engine::vec3 kCashierAt{1.2f, 0.0f, -2.2f};  // the hired cashier's post
 }  // namespace desk_layout
-
-// Where the cashiers of the shop's two desks stand (world space): behind desks whose customer
-// stand positions are the registry's defaults.
-inline constexpr engine::vec3 kCashierPosts[] = {{23.2f, 0.0f, -12.2f}, {130.2f, 0.0f, -51.2f}};
 
 void RegisterCashierDeskTemplates(engine::Templates& templates);
 

@@ -115,14 +115,20 @@ void AddOutfit(World& world, Transform& outfits, int index, vec4 color) {
 
 // Root child 0, its child 0, its child 1: the model, with the body at 0, the head at 1 and the
 // outfits at 2; the limbs follow.
-void BuildModel(World& world, Transform& root, const Palette& look, PlayerPose& pose) {
+struct ModelParts {
+  engine::MeshRenderer* body = nullptr;
+  Transform* outfits = nullptr;
+};
+
+ModelParts BuildModel(World& world, Transform& root, const Palette& look, PlayerPose& pose) {
   Transform& outer = AddChild(world, root, "Look");
   Transform& rig = AddChild(world, outer, "Rig");
   rig.SetLocalScale(vec3(kRigScale * look.height));
   world.CreateObject("Shadow", &rig)->AddComponent<engine::BlobShadow>()->radius = 0.5f;
   Transform& model = AddChild(world, rig, "Model");
 
-  AddPart(world, model, "Body", MeshKind::Capsule, vec3(0.0f, 1.1f, 0.0f), vec3(0.6f, 0.42f, 0.4f), look.skin);
+  engine::GameObject* body =
+      AddPart(world, model, "Body", MeshKind::Capsule, vec3(0.0f, 1.1f, 0.0f), vec3(0.6f, 0.42f, 0.4f), look.skin);
   Transform& head = AddChild(world, model, "Head", vec3(0.0f, 1.78f, 0.0f));
   AddPart(world, head, "Face", MeshKind::Sphere, vec3(0.0f), vec3(0.5f), look.skin);
   AddPart(world, head, "Hair", MeshKind::Sphere, vec3(0.0f, 0.1f, -0.04f), vec3(0.54f, 0.36f, 0.52f), look.hair);
@@ -143,14 +149,16 @@ void BuildModel(World& world, Transform& root, const Palette& look, PlayerPose& 
   pose.legR = legR;
   pose.armL = armL;
   pose.armR = armR;
+  return {body->GetComponent<engine::MeshRenderer>(), &outfits};
 }
 
 // Root child 1, its child 0: the hand; every slot at its origin, as the goods are placed inside
 // their slot by the customer's code.
-void BuildHand(World& world, Transform& root) {
+Transform& BuildHand(World& world, Transform& root) {
   Transform& holder = AddChild(world, root, "HandHolder");
   Transform& hand = AddChild(world, holder, "Hand");
   for (int i = 0; i < kHandSlots; ++i) AddChild(world, hand, "Slot" + std::to_string(i));
+  return hand;
 }
 
 // Icon at the left, count at the right; the count text sits two levels below the bubble.
@@ -211,10 +219,13 @@ engine::GameObject* BuildCustomer(World& world, std::string_view name, const Pal
   anm->SetFloat("Speed", 1.0f);  // the pose's walk cycle runs at full pace while "Walk" is set
   auto* pose = root->AddComponent<PlayerPose>();
   pose->anm = anm;
-  BuildModel(world, root->transform(), look, *pose);
-  BuildHand(world, root->transform());
+  const ModelParts model = BuildModel(world, root->transform(), look, *pose);
+  Transform& hand = BuildHand(world, root->transform());
   auto* cus = root->AddComponent<AICus>();
   cus->anm = anm;
+  cus->body = model.body;
+  cus->outfits = model.outfits;
+  cus->hand = &hand;
   BuildNeedBubble(world, root->transform(), *cus);
   cus->leftBag = BuildBagSide(world, root->transform(), "LeftBag", -1.9f);
   cus->rightBag = BuildBagSide(world, root->transform(), "RightBag", 1.9f);

@@ -157,6 +157,8 @@ engine::GameObject* BuildHud(engine::World& world) {
   auto* camera = uiCamera->AddComponent<engine::Camera>();
   camera->depth = -100.0f;
   camera->SetEnabled(false);
+  manager->canvas = &canvas;
+  manager->uiCamera = camera;
 
   // Coin count: the icon first, the label beside it (the pulse finds the icon that way).
   engine::GameObject* coinBar = Node(world, "CoinBar", canvas, kTopLeft, kTopLeft, {40, -40}, {320, 110});

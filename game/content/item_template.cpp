@@ -46,8 +46,8 @@ struct MadeLook {
 
 MadeLook AddMadeLook(World& world, Transform& item, std::string name) {
   Transform& look = Group(world, item, std::move(name));
-  Transform& carried = Group(world, look, "Carried");
-  Transform& displayed = Group(world, look, "Displayed", false);
+  Transform& carried = Group(world, look, std::string(ItemControl::kCarriedName));
+  Transform& displayed = Group(world, look, std::string(ItemControl::kDisplayedName), false);
   return {carried, displayed};
 }
 

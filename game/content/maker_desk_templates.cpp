@@ -79,17 +79,21 @@ engine::GameObject* BuildDesk(World& world, const Conversion& c, MakerDeskPoints
 
   // Child 1: the containers. The output pile carries the output zone's volume.
   Transform& containers = AddChild(world, root->transform(), "Containers");
-  AddChild(world, containers, "InputPile");
-  AddChild(world, containers, "WorkingSlot", vec3(0.0f, 2.0f, -0.4f));
+  Transform& input = AddChild(world, containers, "InputPile");
+  Transform& working = AddChild(world, containers, "WorkingSlot", vec3(0.0f, 2.0f, -0.4f));
   Transform& output = AddChild(world, containers, "OutputPile");
+  desk->containers = {&input, &working, &output};
   AddTriggerVolume(output.gameObject(), kZoneVolume, kOutputZone);
   auto* take = output.gameObject().AddComponent<OnlyTake>();
 
   // Child 2: the markers, input at 0 and output at 2.
   Transform& markers = AddChild(world, root->transform(), "Markers");
-  AddMarkers(world, AddChild(world, markers, "InputMarkers"), kInputPileAt);
-  AddChild(world, markers, "WorkMarker", vec3(0.0f, 2.0f, -0.4f));
-  AddMarkers(world, AddChild(world, markers, "OutputMarkers"), kOutputPileAt);
+  Transform& inputMarkers = AddChild(world, markers, "InputMarkers");
+  AddMarkers(world, inputMarkers, kInputPileAt);
+  Transform& workMarker = AddChild(world, markers, "WorkMarker", vec3(0.0f, 2.0f, -0.4f));
+  Transform& outputMarkers = AddChild(world, markers, "OutputMarkers");
+  AddMarkers(world, outputMarkers, kOutputPileAt);
+  desk->markerSets = {&inputMarkers, &workMarker, &outputMarkers};
 
   // Child 3: the zones; the input zone sits two levels below the desk.
   Transform& zones = AddChild(world, root->transform(), "Zones");

@@ -103,6 +103,7 @@ MoneyTrigger& AddMoneyPile(World& world, Transform& desk, vec3 at) {
 
   auto* trigger = pile->AddComponent<MoneyTrigger>();
   trigger->moneyPF = std::string(kMoneyTemplate);
+  trigger->slots = &slots;
   return *trigger;
 }
 

@@ -62,7 +62,7 @@ engine::GameObject* UiChild(World& world, engine::Transform& parent, std::string
 
 // Solid shapes, not a canvas: world canvases draw over the scene, and the player stands on the pad.
 // Turned flat, so the builder's scale sizes it on x and z and keeps it thin.
-void BuildFloor(World& world, engine::Transform& pad) {
+engine::Transform& BuildFloor(World& world, engine::Transform& pad) {
   engine::GameObject* floor = world.CreateObject("Floor", &pad);
   floor->transform().SetLocalPosition(vec3(0.0f, kLift, 0.0f));
   floor->transform().SetLocalEulerAngles(vec3(90.0f, 0.0f, 0.0f));
@@ -72,14 +72,18 @@ void BuildFloor(World& world, engine::Transform& pad) {
           vec3(kFloorSize, kFloorSize, 0.2f), kEdge);
   AddPart(world, floor->transform(), "Inner", engine::MeshKind::RoundedBox, vec3(0.0f, 0.0f, -0.05f),
           vec3(kFloorSize * 0.86f, kFloorSize * 0.86f, 0.2f), kFill);
+  return floor->transform();
 }
+
+}  // namespace
 
 engine::GameObject* BuildPad(World& world) {
   engine::GameObject* root = world.CreateObject(std::string(kPadTemplate));
   engine::GameObject* pad = world.CreateObject("Pad", &root->transform());
   engine::Transform& p = pad->transform();
-  // Child order is what Trigger reads: floor 0, price 2, icon holder 4, marker 5.
-  BuildFloor(world, p);
+  // Child order as the pad is described: floor 0, price 2, icon holder 4, marker 5. Trigger is handed
+  // its parts below, so it does not depend on the order.
+  engine::Transform& floor = BuildFloor(world, p);
 
   engine::GameObject* coin = FlatCanvas(world, p, "CoinIcon", vec3(-0.2f, 2.0f * kLift, -0.03f), vec2(1.0f));
   coin->transform().SetLocalScale(vec3(0.13f));
@@ -110,14 +114,20 @@ engine::GameObject* BuildPad(World& world) {
   marker->SetActive(false);
 
   AddTriggerVolume(*pad, vec3(0.56f, 0.6f, 0.56f), vec3(0.0f, 0.3f, 0.0f));
-  pad->AddComponent<Trigger>();
+  auto* trigger = pad->AddComponent<Trigger>();
 
   engine::GameObject* build = world.CreateObject("Build", &root->transform());
   build->SetActive(false);
+
+  trigger->floor = &floor;
+  trigger->price = price;
+  trigger->iconHolder = holder;
+  trigger->icon = icon->GetComponent<engine::Image>();
+  trigger->caption = text;
+  trigger->marker = marker;
+  trigger->build = &build->transform();
   return root;
 }
-
-}  // namespace
 
 void RegisterPadTemplate(engine::Templates& templates) {
   templates.Register(std::string(kPadTemplate), BuildPad, /*active=*/false);

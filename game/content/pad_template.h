@@ -3,8 +3,10 @@
 #include <string_view>
 
 namespace engine {
+class GameObject;
 class Templates;
-}
+class World;
+}  // namespace engine
 
 namespace game {
 
@@ -16,5 +18,7 @@ namespace game {
 inline constexpr std::string_view kPadTemplate = "TriggerPad";
 
 void RegisterPadTemplate(engine::Templates& templates);
+// What the template builds; for tests that register a changed pad under the same name.
+engine::GameObject* BuildPad(engine::World& world);
 
 }  // namespace game

@@ -163,6 +163,10 @@ engine::GameObject* BuildPlayer(engine::World& world) {
 
   auto* mover = root->AddComponent<PlayerMove>();
   mover->anm = anm;
+  mover->body = &body->transform();
+  mover->mainCamera = camera;
+  mover->catchZone = catchZone->GetComponent<CatchThief>();
+  mover->handHolder = handObject;
   Transform* armR = model->transform().Find("Torso/ArmR");
   mover->wang = armR ? BuildWang(world, *armR) : nullptr;
   return root;
@@ -192,7 +196,10 @@ engine::GameObject* BuildJoystick(engine::World& world, engine::Transform& canva
   text->fontSize = 30;
   // Only a development aid: it keeps reporting the press test while hidden.
   label->SetActive(false);
-  joystick->AddComponent<UI_Control>();
+  auto* control = joystick->AddComponent<UI_Control>();
+  control->bigCircle = base->GetComponent<engine::RectTransform>();
+  control->circle = knob->GetComponent<engine::RectTransform>();
+  control->pressLabel = text;
   return joystick;
 }
 

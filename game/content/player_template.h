@@ -21,7 +21,7 @@ inline constexpr std::string_view kPlayerTemplateName = "Player";
 // Where the game camera sits relative to the point it looks at: above, behind and a little left.
 inline constexpr engine::vec3 kCameraFollowOffset{-2.9f, 32.44f, -26.87f};
 
-// Children of the body (the root's children are PlayerMove::kBodyChild and kCameraChild).
+// Children of the body (the root: the body at 0, the game camera at 1), as the tests read them.
 namespace player_layout {
 inline constexpr int kPlayerChild = 0;  // of the body: "Player", whose child 0 is the hand
 inline constexpr int kModelChild = 1;   // of the body
@@ -32,7 +32,7 @@ inline constexpr int kMaxLabelChild = 3;   // of the body
 void RegisterPlayerTemplate(engine::Templates& templates);
 
 // The "Max" label over a carried stack, on `body`: a world canvas with a background at child 0 and
-// the text the hand writes at child 1. Returns the label object, for PlayerHand::maxCvs.
+// the text the hand writes. Returns the label object, for PlayerHand::maxCvs.
 engine::GameObject* AddMaxLabel(engine::World& world, engine::Transform& body, engine::vec3 position);
 
 // The joystick on a HUD canvas: base ring (child 0) and knob disc (child 1), both hidden, and the

@@ -46,7 +46,7 @@ engine::GameObject* BuildTrashBin(World& world) {
   AddPart(world, model->transform(), "Lid", MeshKind::Cylinder, vec3(0.0f, 1.25f, 0.0f), vec3(1.1f, 0.05f, 1.1f),
           kBinLid);
   AddFootprint(world, bin->transform(), vec3(0.0f), vec3(1.2f, 1.3f, 1.2f));
-  bin->AddComponent<Trash>();
+  bin->AddComponent<Trash>()->indicator = &indicator->transform();
   return bin;
 }
 

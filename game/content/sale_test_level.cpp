@@ -98,10 +98,12 @@ void BuildRegistry(World& world, Transform& level) {
 void BuildCustomerSpawner(World& world, Transform& level) {
   engine::GameObject* spawner = world.CreateObject("AllCustomer", &level);
   AddChild(world, spawner->transform(), "Unused");
-  AddChild(world, spawner->transform(), "Customers");
+  Transform& inside = AddChild(world, spawner->transform(), "Customers");
   Transform& entries = AddChild(world, spawner->transform(), "Entries");
   for (vec3 at : sale_level::kEntries) AddChild(world, entries, "Entry", at);
   auto* customers = spawner->AddComponent<AllCustomer>();
+  customers->container = &inside;
+  customers->entryPoints = &entries;
   for (std::string_view name : kCustomerTemplates) customers->cusPFs.emplace_back(name);
 }
 

@@ -66,7 +66,8 @@ void CheckDesks(engine::World& world, engine::Transform& holder) {
   if (kind >= PrefebNeed::buildPFList.size()) return;
   for (const std::string& name : PrefebNeed::buildPFList[kind]) {
     engine::GameObject* desk = Inspect(world, holder, name);
-    const engine::Transform* slots = desk ? desk->transform().GetChild(MoneyTrigger::kDeskSlotsChild) : nullptr;
+    const MoneyTrigger* pile = desk ? desk->GetComponentInChildren<MoneyTrigger>(true) : nullptr;
+    const engine::Transform* slots = pile ? pile->slots.get() : nullptr;
     if (!slots || slots->childCount() == 0) {
       world.log().Warning("Shop: cashier desk template '" + name + "' has no slot markers for its money");
     }

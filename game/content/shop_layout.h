@@ -5,6 +5,9 @@
 
 #include "engine/core/math.h"
 #include "game/core/economy.h"
+#include "game/content/cashier_desk_templates.h"
+#include "game/npc/ai_all_pos.h"
+#include "game/npc/ai_worker.h"
 #include "game/unlock/trigger_type.h"
 
 namespace game {
@@ -35,7 +38,12 @@ inline constexpr Area kHall{2.0f, 140.0f, -22.0f, 46.0f};
 inline constexpr Area kAnnex{108.0f, 140.0f, -60.0f, -22.0f};
 
 // The markers of the builder's groups, by pad number (the order of TriggerType).
-inline constexpr engine::vec3 kCashierDeskPads[] = {{22.0f, 0.0f, -10.0f}, {129.0f, 0.0f, -49.0f}};
+// The desks stand where the registry's customers queue for them by default.
+inline constexpr engine::vec3 kCashierDeskPads[] = {AIAllPos::kCashierStands[0] - desk_layout::kCustomerStand,
+                                                    AIAllPos::kCashierStands[1] - desk_layout::kCustomerStand};
+// Where the hired cashiers of the two desks stand (world space).
+inline constexpr engine::vec3 kCashierPosts[] = {kCashierDeskPads[0] + desk_layout::kCashierAt,
+                                                 kCashierDeskPads[1] + desk_layout::kCashierAt};
 inline constexpr engine::vec3 kShelfPads[] = {
     {14.0f, 0.0f, kShelfZ},  {22.0f, 0.0f, kShelfZ},  {30.0f, 0.0f, kShelfZ},   // wool, yarn, sweater
     {55.0f, 0.0f, kShelfZ},  {63.0f, 0.0f, kShelfZ},  {71.0f, 0.0f, kShelfZ},   // silk, thread, dress
@@ -67,8 +75,8 @@ inline constexpr float kSmallPadSize = 3.0f;  // upgrades and staff
 // Where the characters walk.
 inline constexpr engine::vec3 kShelfStand{0.0f, 0.0f, -2.0f};  // from a shelf: the middle of its volume
 inline constexpr engine::vec3 kCustomerDoors[] = {{6.0f, 0.0f, -19.0f}, {44.0f, 0.0f, -19.0f}};
-inline constexpr engine::vec3 kStaffEntry{29.0f, 0.0f, 40.0f};  // where hired staff come in
-inline constexpr engine::vec3 kTrashPoint{15.0f, 0.0f, 27.0f};  // where workers throw leftovers
+inline constexpr engine::vec3 kStaffEntry = AIWorker::kEntryPoint;  // where hired staff come in
+inline constexpr engine::vec3 kTrashPoint = AIWorker::kTrashPoint;  // where workers throw leftovers
 inline constexpr engine::vec3 kTrashBinAt{15.0f, 0.0f, 29.2f};  // the bin just behind it
 inline constexpr engine::vec3 kThiefIn{6.0f, 0.0f, -19.0f};     // the west customer door
 inline constexpr engine::vec3 kThiefTake{29.0f, 0.0f, -13.0f};  // beside the first desk's pile

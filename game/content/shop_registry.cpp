@@ -32,10 +32,12 @@ void BuildShopCustomers(engine::World& world, Transform& level) {
   // Child 1 holds the customers, child 2 the doors they come in and go out by.
   engine::GameObject* spawner = world.CreateObject("AllCustomer", &level);
   AddChild(world, spawner->transform(), "Unused");
-  AddChild(world, spawner->transform(), "Customers");
+  Transform& inside = AddChild(world, spawner->transform(), "Customers");
   Transform& doors = AddChild(world, spawner->transform(), "Entries");
   for (vec3 at : shop_level::kCustomerDoors) AddChild(world, doors, "Entry", at);
   auto* customers = spawner->AddComponent<AllCustomer>();
+  customers->container = &inside;
+  customers->entryPoints = &doors;
   for (std::string_view name : kCustomerTemplates) customers->cusPFs.emplace_back(name);
 }
 

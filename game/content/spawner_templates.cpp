@@ -70,6 +70,8 @@ Station BuildFrame(World& world, std::string_view name, ItemType kind) {
   }
   Transform& regrow = AddChild(world, root->transform(), "RegrowFlyers");
   Transform& appear = AddChild(world, root->transform(), "AppearFlyers");
+  spawner->regrowFlyers = &regrow;
+  spawner->appearFlyers = &appear;
   for (int i = 0; i < kSlots; ++i) {
     // A small mat under each slot so empty places read as places.
     AddPart(world, root->transform(), "SlotMat", MeshKind::Cylinder, SlotPosition(i) + vec3(0.0f, -0.55f, 0.0f),

@@ -102,6 +102,8 @@ engine::GameObject* BuildWorker(World& world, std::string_view name, int workerT
 
   auto* worker = root->AddComponent<AIWorker>();
   worker->workerType = workerType;
+  worker->body = &body->transform();
+  worker->hand = &hand->transform();
   worker->anm = anm;
   return root;
 }

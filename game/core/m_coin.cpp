@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/class_statics.h"
 #include "engine/core/world.h"
 #include "engine/store/key_value_store.h"
 #include "game/core/game_services.h"
@@ -15,6 +16,8 @@
 namespace game {
 
 engine::Tween M_Coin::scale;
+
+const engine::ClassStatics kClassStatics(&M_Coin::ResetStatics);  // on the list every World resets
 
 void M_Coin::ResetStatics() {
   scale = engine::Tween();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/store/key_value_store.h"
@@ -24,6 +25,8 @@ namespace game {
 
 int M_Level::teachCount = 0;
 int M_Level::loopCount = 1;
+
+const engine::ClassStatics kClassStatics(&M_Level::ResetStatics);  // on the list every World resets
 
 void M_Level::ResetStatics() {
   teachCount = 0;

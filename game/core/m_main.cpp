@@ -1,5 +1,6 @@
 #include "game/core/m_main.h"
 
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/platform/services.h"
@@ -41,6 +42,8 @@ M_Main::ApplicationVoidCallback M_Main::s_OnApplicationLateUpdate;
 M_Main::ApplicationVoidCallback M_Main::s_OnApplicationFixedUpdate;
 M_Main::ApplicationVoidCallback M_Main::s_OnApplicationOnGUI;
 M_Main::ApplicationVoidCallback M_Main::s_OnApplicationOnDrawGizmos;
+
+const engine::ClassStatics kClassStatics(&M_Main::ResetStatics);  // on the list every World resets
 
 void M_Main::ResetStatics() {
   main.Reset();

@@ -1,5 +1,6 @@
 #include "game/core/prefeb_need.h"
 
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 #include "engine/render/material.h"
 
@@ -14,6 +15,8 @@ std::vector<engine::Sprite> PrefebNeed::cSprites;
 std::shared_ptr<engine::Material> PrefebNeed::yfmat;
 PrefebNeed::TemplateList PrefebNeed::emjs;
 std::string PrefebNeed::LevelUpEffect;
+
+const engine::ClassStatics kClassStatics(&PrefebNeed::ResetStatics);  // on the list every World resets
 
 void PrefebNeed::ResetStatics() {
   money.clear();

@@ -1,5 +1,6 @@
 #include "game/core/process.h"
 
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/store/key_value_store.h"
@@ -12,6 +13,8 @@ namespace game {
 
 std::shared_ptr<NormalData> Process::normalData;
 bool Process::startFromDefaults = false;
+
+const engine::ClassStatics kClassStatics(&Process::ResetStatics);  // on the list every World resets
 
 void Process::ResetStatics() {
   normalData.reset();

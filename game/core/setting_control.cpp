@@ -3,25 +3,25 @@
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
+#include "game/core/parts.h"
 #include "game/core/ui_manager.h"
 
 namespace game {
 
-engine::Transform* SettingControl::Toggle() const {
-  engine::GameObject* panel = show.get();
-  return panel ? panel->transform().GetChild(kToggleChild) : nullptr;
-}
-
 void SettingControl::Awake() {
   setBtn = GetComponent<engine::Button>();
   if (engine::Button* button = setBtn.get()) button->onClick.AddListener(*this, [this] { OpenSet(); });
-  engine::Transform* toggle = Toggle();
-  engine::Button* toggleButton = toggle ? toggle->gameObject().GetComponent<engine::Button>() : nullptr;
-  if (toggleButton) {
-    toggleButton->onClick.AddListener(*this, [this] { ChangeState(); });
-  } else {
-    world().log().Warning("SettingControl: the panel has no button at child " + std::to_string(kToggleChild));
+  // The panel's layout is by place; checked here once, so a drifted panel is told and left alone.
+  engine::GameObject* panel = show.get();
+  engine::Transform* toggle = ChildPart(*this, panel ? &panel->transform() : nullptr, kToggleChild, "toggle button");
+  if (!toggle) return;
+  engine::Button* toggleButton = toggle->gameObject().GetComponent<engine::Button>();
+  if (!toggleButton) {
+    LogMissingPart(*this, "button", "the panel's toggle '" + toggle->gameObject().name() + "'");
+    return;
   }
+  toggleButton->onClick.AddListener(*this, [this] { ChangeState(); });
+  mark_ = ChildPart(*this, toggle, kMarkChild, "toggle mark");
 }
 
 void SettingControl::OpenSet() {
@@ -29,9 +29,7 @@ void SettingControl::OpenSet() {
 }
 
 void SettingControl::ChangeState() {
-  engine::Transform* toggle = Toggle();
-  engine::Transform* mark = toggle ? toggle->GetChild(kMarkChild) : nullptr;
-  if (mark) mark->gameObject().SetActive(!mark->gameObject().activeSelf());
+  if (engine::Transform* mark = mark_.get()) mark->gameObject().SetActive(!mark->gameObject().activeSelf());
 }
 
 void SettingControl::LateUpdate() {

@@ -32,7 +32,7 @@ class SettingControl final : public engine::Component {
   void LateUpdate() override;
 
  private:
-  engine::Transform* Toggle() const;
+  engine::Ref<engine::Transform> mark_;  // the toggle's mark, found when created
 };
 
 }  // namespace game

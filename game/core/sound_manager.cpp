@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/core/class_statics.h"
 #include "engine/core/world.h"
 #include "engine/platform/audio.h"
 #include "engine/store/key_value_store.h"
@@ -27,6 +28,8 @@ bool SoundManager::_soundEnable = true;
 bool SoundManager::_isGotEnableState = false;
 SwitchListeners SoundManager::_onSwitch;
 std::array<double, kSfxCount> SoundManager::_lastPlayTime = NeverPlayed();
+
+const engine::ClassStatics kClassStatics(&SoundManager::ResetStatics);  // on the list every World resets
 
 void SoundManager::ResetStatics() {
   _soundEnable = true;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/ui/event_system.h"
@@ -13,6 +14,8 @@ namespace game {
 
 engine::Ref<engine::Text> UI_Manager::CoinText;
 bool UI_Manager::InUI = false;
+
+const engine::ClassStatics kClassStatics(&UI_Manager::ResetStatics);  // on the list every World resets
 
 void UI_Manager::ResetStatics() {
   CoinText.Reset();

@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 
 namespace engine {
+class Camera;
 class Text;
 class Transform;
 }  // namespace engine
@@ -18,8 +19,8 @@ class UI_Control;
 
 // The HUD: the coin label with its pulsing icon and the level label.
 //
-// Layout other code relies on: child 0 of the HUD object is the canvas, and the canvas's child 0
-// carries the UI camera; the coin icon is child 0 of the coin label's parent.
+// Layout: child 0 of the HUD object is the canvas, and the canvas's child 0 carries the UI camera
+// (both handed to it by the HUD template); the coin icon is child 0 of the coin label's parent.
 class UI_Manager final : public engine::Component {
  public:
   static constexpr int kCanvasChild = 0;
@@ -27,6 +28,8 @@ class UI_Manager final : public engine::Component {
   static constexpr int kCoinIconChild = 0;  // of the coin label's parent
 
   // Set per build.
+  engine::Ref<engine::Transform> canvas;
+  engine::Ref<engine::Camera> uiCamera;
   engine::Ref<engine::Text> coinText;
   engine::Ref<engine::Text> levelText;
   engine::Ref<game::UI_Control> UI_Control;  // the joystick, published by Init

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/class_statics.h"
 #include "engine/core/world.h"
 #include "engine/store/key_value_store.h"
 #include "game/core/game_services.h"
@@ -15,6 +16,8 @@ bool VibratorManager::_vibratorEnable = true;
 bool VibratorManager::_isGotEnableState = false;
 float VibratorManager::_lastTriggerTime = 0.0f;
 SwitchListeners VibratorManager::_onSwitch;
+
+const engine::ClassStatics kClassStatics(&VibratorManager::ResetStatics);  // on the list every World resets
 
 void VibratorManager::ResetStatics() {
   _vibratorEnable = true;

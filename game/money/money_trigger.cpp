@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "game/core/m_coin.h"
+#include "game/core/parts.h"
 #include "game/core/process.h"
 
 namespace game {
@@ -24,6 +26,8 @@ int* SavedCount(int num) {
 }
 
 }  // namespace
+
+const engine::ClassStatics kClassStatics(&MoneyTrigger::ResetStatics);  // on the list every World resets
 
 void MoneyTrigger::ResetStatics() {
   trigger.Reset();
@@ -51,16 +55,15 @@ void MoneyTrigger::AddCount(int units) {
 }
 
 engine::vec3 MoneyTrigger::SlotPosition(int k) const {
-  const engine::Transform* desk = transform().parent();
-  const engine::Transform* slots = desk ? desk->GetChild(kDeskSlotsChild) : nullptr;
-  if (!slots || slots->childCount() == 0) {
+  const engine::Transform* markers = slots.get();
+  if (!markers || markers->childCount() == 0) {
     if (!warnedNoSlots_) {
       warnedNoSlots_ = true;
       world().log().Warning("MoneyTrigger: pile '" + gameObject().name() + "' has no slot markers");
     }
     return transform().position();
   }
-  return slots->GetChild(k % slots->childCount())->position();
+  return markers->GetChild(k % markers->childCount())->position();
 }
 
 engine::GameObject* MoneyTrigger::AddShown() {
@@ -90,7 +93,7 @@ engine::GameObject* MoneyTrigger::TakeTop() {
   if (onTable < 1) return nullptr;
   --onTable;
   SaveCount();
-  engine::Transform* top = transform().GetChild(shownCount() - 1);
+  engine::Transform* top = TopOf(&transform());
   if (!top) return nullptr;
   top->SetParent(nullptr, true);
   // A unit beyond what the pile shows takes the slot of the one leaving.

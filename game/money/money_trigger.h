@@ -18,7 +18,6 @@ namespace game {
 // topped up from the hidden remainder until fewer units than kMaxShown are left.
 class MoneyTrigger final : public engine::Component {
  public:
-  static constexpr int kDeskSlotsChild = 2;  // on the desk: the slot markers of its pile
   static constexpr int kMaxShown = 200;
   static constexpr float kShowMoneyDelay = 0.5f;
   static constexpr float kDropHeight = 4.0f;  // new money appears this far above the payer
@@ -35,6 +34,7 @@ class MoneyTrigger final : public engine::Component {
   static void ResetStatics();
 
   std::string moneyPF;  // the money object template
+  engine::Ref<engine::Transform> slots;  // the slot markers on its desk; handed over by the pile's template
   int onTable = 0;
   int num = 0;  // the desk number; the desk hands it over before the pile starts
   int interval = 0;

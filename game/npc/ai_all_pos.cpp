@@ -1,5 +1,6 @@
 #include "game/npc/ai_all_pos.h"
 
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 #include "game/npc/ai_get_item.h"
 #include "game/npc/ai_put_item.h"
@@ -23,6 +24,8 @@ bool Present(const std::vector<engine::Ref<T>>& list, int slot) {
 }
 
 }  // namespace
+
+const engine::ClassStatics kClassStatics(&AIAllPos::ResetStatics);  // on the list every World resets
 
 void AIAllPos::ResetStatics() {
   aipos.Reset();

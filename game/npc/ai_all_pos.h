@@ -29,7 +29,10 @@ class AIAllPos final : public engine::Component {
 
   std::vector<engine::vec3> itemDeskPos;    // entry k: where to stand to use shelf k
   std::vector<engine::Ref<PutDown>> desks;  // entry k: shelf number k, empty while not built
-  std::array<engine::vec3, 2> cashierDesk{{engine::vec3(22.0f, 0.0f, -7.0f), engine::vec3(129.0f, 0.0f, -46.0f)}};
+  // Where a customer stands to be served at desk 0 and desk 1, unless a level says otherwise.
+  static constexpr std::array<engine::vec3, 2> kCashierStands{
+      {engine::vec3(22.0f, 0.0f, -7.0f), engine::vec3(129.0f, 0.0f, -46.0f)}};
+  std::array<engine::vec3, 2> cashierDesk = kCashierStands;
   std::vector<engine::Ref<AIGetItem>> aiGet;  // pick-up points by slot
   std::vector<engine::Ref<AIPutItem>> aiPut;  // drop-off points by slot
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/npc/ai_normal.h"
+#include "game/npc/ai_worker.h"
 
 namespace game {
 
@@ -10,8 +11,9 @@ namespace game {
 // facing the shop. Serving does not depend on where it stands: its desk is told separately.
 class AICashier final : public AINormal {
  public:
-  static constexpr engine::vec3 kStaffEntry{29.0f, 0.0f, 40.0f};
-  static constexpr engine::vec3 kEntryEuler{0.0f, 180.0f, 0.0f};
+  // Hired staff, like the workers.
+  static constexpr engine::vec3 kStaffEntry = AIWorker::kEntryPoint;
+  static constexpr engine::vec3 kEntryEuler = AIWorker::kEntryEuler;
 
   engine::vec3 pos{0.0f};  // the post, world space
 

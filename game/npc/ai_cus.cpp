@@ -8,6 +8,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/core/level_registry.h"
+#include "game/core/parts.h"
 #include "game/core/prefeb_need.h"
 #include "game/core/process.h"
 #include "game/npc/ai_all_pos.h"
@@ -43,13 +45,21 @@ OutfitChange OutfitFor(ItemType kind) {
 }  // namespace
 
 engine::Transform* AICus::Hand() const {
-  engine::Transform* holder = transform().GetChild(kHandChild);
-  return holder ? holder->GetChild(kHandInner) : nullptr;
+  return hand.get();
+}
+
+engine::Transform* AICus::HandSlot(int i) const {
+  const engine::Transform* holder = hand.get();
+  return holder ? holder->GetChild(i) : nullptr;
+}
+
+engine::Transform* AICus::GoodInSlot(int i) const {
+  return TopOf(HandSlot(i));  // a filled slot holds only its good
 }
 
 int AICus::handSlotCount() const {
-  const engine::Transform* hand = Hand();
-  return hand ? hand->childCount() : 0;
+  const engine::Transform* holder = Hand();
+  return holder ? holder->childCount() : 0;
 }
 
 int AICus::goodsWanted() const {
@@ -58,20 +68,14 @@ int AICus::goodsWanted() const {
   return total;
 }
 
-engine::Transform* AICus::Model() const {
-  engine::Transform* outer = transform().GetChild(kModelChild);
-  engine::Transform* inner = outer ? outer->GetChild(kModelInner) : nullptr;
-  return inner ? inner->GetChild(kModelNode) : nullptr;
-}
-
 engine::GameObject* AICus::Outfit(int index) const {
-  engine::Transform* model = Model();
-  engine::Transform* outfits = model ? model->GetChild(kOutfitsChild) : nullptr;
-  engine::Transform* outfit = outfits ? outfits->GetChild(index) : nullptr;
+  engine::Transform* outfit = ChildPart(*this, outfits.get(), index, "outfit " + std::to_string(index));
   return outfit ? &outfit->gameObject() : nullptr;
 }
 
 void AICus::Start() {
+  HasPart(*this, hand, "hand");
+  HasPart(*this, outfits, "outfits");
   engine::Transform* parent = transform().parent();
   engine::Transform* grandparent = parent ? parent->parent() : nullptr;
   spawner = grandparent ? grandparent->gameObject().GetComponent<AllCustomer>() : nullptr;
@@ -144,7 +148,8 @@ void AICus::ShowNeed(int shelf) {
   // The wish shows what the shelf sells. In the shop shelf k sells kind k, so this is the shelf's
   // own entry; test levels number their shelves freely.
   int wish = shelf;
-  if (const AIAllPos* registry = AIAllPos::aipos.get(); registry && shelf < static_cast<int>(registry->desks.size())) {
+  const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos);
+  if (registry && shelf < static_cast<int>(registry->desks.size())) {
     if (const PutDown* sells = registry->desks[static_cast<std::size_t>(shelf)].get()) wish = ToIndex(sells->finType);
   }
   if (wish < static_cast<int>(PrefebNeed::cSprites.size()))
@@ -165,11 +170,10 @@ void AICus::Arrived() {
 
 void AICus::TakeAttempt() {
   const int k = needType.front();
-  const AIAllPos* registry = AIAllPos::aipos.get();
+  const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos);
   PutDown* shelf = registry ? registry->desks[static_cast<std::size_t>(k)].get() : nullptr;
   if (!shelf) return;  // not built yet: try again later
-  engine::Transform* hand = Hand();
-  engine::Transform* slot = hand ? hand->GetChild(handNum) : nullptr;
+  engine::Transform* slot = HandSlot(handNum);
   if (!slot) {
     // The order is cut to the slots at birth, so only a template that lost slots gets here.
     world().log().Warning("AICus: '" + gameObject().name() + "' has no hand slot " + std::to_string(handNum));
@@ -211,7 +215,7 @@ void AICus::AfterTake(int shelf) {
     HeadForCheckout();
     return;
   }
-  if (const AIAllPos* registry = AIAllPos::aipos.get()) {
+  if (const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos)) {
     SetTarPos(registry->itemDeskPos[static_cast<std::size_t>(needType.front())], false);
   }
   ShowNeed(needType.front());
@@ -223,9 +227,7 @@ void AICus::ChangeClothes(const ItemControl& good) {
   const OutfitChange change = OutfitFor(good.type);
   if (engine::GameObject* outfit = Outfit(change.outfit)) outfit->SetActive(true);
   if (!change.clothesMaterial || !PrefebNeed::yfmat) return;
-  engine::Transform* model = Model();
-  engine::Transform* body = model ? model->GetChild(kBodyChild) : nullptr;
-  auto* renderer = body ? body->gameObject().GetComponent<engine::MeshRenderer>() : nullptr;
+  engine::MeshRenderer* renderer = body.get();
   if (renderer) renderer->SetMaterials({renderer->sharedMaterial(), PrefebNeed::yfmat});
 }
 

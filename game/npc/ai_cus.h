@@ -10,6 +10,7 @@
 namespace engine {
 class GameObject;
 class Image;
+class MeshRenderer;
 class Text;
 class Transform;
 }  // namespace engine
@@ -37,20 +38,16 @@ class AICus final : public AINormal {
   static constexpr std::string_view kHand = "Hand";
   static constexpr std::string_view kBag = "Bag";
 
-  // Template layout.
-  static constexpr int kModelChild = 0;  // root child 0, its child 0, its child 1: the model
-  static constexpr int kModelInner = 0;
-  static constexpr int kModelNode = 1;
-  static constexpr int kBodyChild = 0;     // of the model: the body, skin as its first material
-  static constexpr int kOutfitsChild = 2;  // of the model: outfits 0 to 4
   static constexpr int kEverydayOutfit = 2;
-  static constexpr int kHandChild = 1;  // root child 1, its child 0: the hand, one slot per good
-  static constexpr int kHandInner = 0;
 
   engine::Ref<engine::Text> showText;  // the count in the need bubble (the bubble is its grandparent)
   engine::Ref<engine::Image> image;    // the icon in the need bubble
   engine::Ref<engine::Transform> leftBag;
   engine::Ref<engine::Transform> rightBag;
+  // Handed over by the customer template.
+  engine::Ref<engine::MeshRenderer> body;  // skin as its first material
+  engine::Ref<engine::Transform> outfits;  // outfit i is child i
+  engine::Ref<engine::Transform> hand;     // one slot per good
 
   // The way out, called by the cashier desk once the customer is served.
   void Leave();
@@ -60,6 +57,9 @@ class AICus final : public AINormal {
   // The hand with its slots, or null in a faulty template.
   engine::Transform* Hand() const;
   int handSlotCount() const;
+  // Hand slot `i` (the slots are the hand's children), and the good it holds; null when there is none.
+  engine::Transform* HandSlot(int i) const;
+  engine::Transform* GoodInSlot(int i) const;
   int goodsWanted() const;  // still to take, over every shelf
   const std::vector<int>& shelvesToVisit() const { return needType; }
   int chosenDesk() const { return cashierNum; }
@@ -85,7 +85,6 @@ class AICus final : public AINormal {
   void AfterTake(int shelf);
   void ChangeClothes(const ItemControl& good);
   void ShowNeed(int shelf);
-  engine::Transform* Model() const;
   engine::GameObject* Outfit(int index) const;
   // Checkout phase.
   void HeadForCheckout();

@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/core/level_registry.h"
 #include "game/core/prefeb_need.h"
 #include "game/npc/ai_all_pos.h"
 #include "game/npc/ai_cus.h"
@@ -22,7 +23,7 @@ void AICus::HeadForCheckout() {
                               glm::distance(here, desk1->transform().position()))) {
     cashierNum = 1;
   }
-  if (const AIAllPos* registry = AIAllPos::aipos.get()) {
+  if (const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos)) {
     SetTarPos(registry->cashierDesk[static_cast<std::size_t>(cashierNum)], true);
   }
   if (engine::Text* text = showText.get()) text->gameObject().SetActive(false);

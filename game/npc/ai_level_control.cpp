@@ -1,10 +1,13 @@
 #include "game/npc/ai_level_control.h"
 
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 
 namespace game {
 
 engine::Ref<AILevelControl> AILevelControl::aiLevel;
+
+const engine::ClassStatics kClassStatics(&AILevelControl::ResetStatics);  // on the list every World resets
 
 void AILevelControl::ResetStatics() {
   aiLevel.Reset();

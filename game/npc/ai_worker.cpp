@@ -1,10 +1,13 @@
 #include "game/npc/ai_worker.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "game/core/economy.h"
+#include "game/core/level_registry.h"
+#include "game/core/parts.h"
 #include "game/core/prefeb_need.h"
 #include "game/npc/ai_all_pos.h"
 #include "game/npc/ai_get_item.h"
@@ -25,8 +28,7 @@ T* Entry(const std::vector<engine::Ref<T>>& list, int slot) {
 
 // The top carried item is the hand's last child.
 engine::GameObject* TopItem(const engine::Transform* hand) {
-  if (!hand || hand->childCount() == 0) return nullptr;
-  return &hand->GetChild(hand->childCount() - 1)->gameObject();
+  return TopObjectOf(hand);
 }
 
 }  // namespace
@@ -38,7 +40,7 @@ bool AIWorker::OffDuty() const {
 }
 
 engine::Transform* AIWorker::Hand() const {
-  return transform().GetChild(kHandChild);
+  return hand.get();
 }
 
 int AIWorker::handItemNum() const {
@@ -47,11 +49,13 @@ int AIWorker::handItemNum() const {
 }
 
 AIGetItem* AIWorker::PickUp(int slot) const {
-  const AIAllPos* registry = AIAllPos::aipos.get();
+  const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos);
   return registry ? Entry(registry->aiGet, slot) : nullptr;
 }
 
 void AIWorker::Start() {
+  HasPart(*this, body, "body");
+  HasPart(*this, hand, "hand");
   transform().SetPosition(kEntryPoint);
   transform().SetLocalEulerAngles(kEntryEuler);
   checkRange = kCheckRange;
@@ -75,7 +79,7 @@ void AIWorker::ChangeSpeed() {
 
 void AIWorker::ShowLevelUp() {
   PlayerMove* player = PlayerMove::playerMove.get();
-  if (engine::Transform* body = transform().GetChild(kBodyChild); player && body) player->cTarTrans.emplace_back(body);
+  if (engine::Transform* shown = body.get(); player && shown) player->cTarTrans.emplace_back(shown);
   world().log().Info("+++");
   world().tweens().Float(*this, 0.0f, 1.0f, kEffectDelay).OnComplete([this] {
     const std::string& effect = PrefebNeed::LevelUpEffect;
@@ -90,7 +94,8 @@ void AIWorker::ShowLevelUp() {
 }
 
 void AIWorker::Update() {
-  if (cameraLock < kCameraLockFrames) ++cameraLock;
+  if (cameraLock < kCameraLockFrames)
+    cameraLock = std::min(sinceStart_.Tick(world().time().deltaTime), kCameraLockFrames);
   if (engine::Animator* animator = anm.get()) animator->SetBool(kHand, handItemNum() > 0);
   FixNavBug();
 }
@@ -102,11 +107,14 @@ void AIWorker::FixNavBug() {
   if (glm::distance(lastPos, position) > kStuckRadius) {
     lastPos = position;
     times = 0;
+    stuck_.Reset();
     return;
   }
-  if (++times > kStuckFrames) {
+  times = stuck_.Tick(world().time().deltaTime);
+  if (times > kStuckFrames) {
     transform().SetPosition(position + glm::normalize(transform().forward()) * kNudge);
     times = 0;
+    stuck_.Reset();
   }
 }
 
@@ -142,7 +150,7 @@ bool AIWorker::TakeTask(const PickUpOrder& order, int destination) {
 }
 
 void AIWorker::ShelfSearch() {
-  const AIAllPos* registry = AIAllPos::aipos.get();
+  const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos);
   const int shelves = registry ? static_cast<int>(registry->desks.size()) : 0;
   if (shelves == 0) {
     RetrySearch();
@@ -165,7 +173,7 @@ void AIWorker::ShelfSearch() {
 }
 
 void AIWorker::MakerSearch() {
-  const AIAllPos* registry = AIAllPos::aipos.get();
+  const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos);
   const int slots = registry ? static_cast<int>(registry->aiPut.size()) : 0;
   for (int i = 0; i < slots; ++i) {
     const AIPutItem* point = Entry(registry->aiPut, i);
@@ -213,7 +221,7 @@ void AIWorker::PutItem() {
 }
 
 void AIWorker::PutOnShelf() {
-  const AIAllPos* registry = AIAllPos::aipos.get();
+  const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos);
   PutDown* shelf = registry ? Entry(registry->desks, forPutNum_) : nullptr;
   if (handItemNum() > 0 && shelf && shelf->CanPut()) {
     shelf->AIPutDown(TopItem(Hand()));
@@ -224,7 +232,7 @@ void AIWorker::PutOnShelf() {
 }
 
 void AIWorker::PutIntoMaker() {
-  const AIAllPos* registry = AIAllPos::aipos.get();
+  const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos);
   AIPutItem* point = registry ? Entry(registry->aiPut, forPutNum_) : nullptr;
   if (handItemNum() > 0 && point && point->CanPut()) {
     point->PutItem(TopItem(Hand()));
@@ -244,7 +252,7 @@ void AIWorker::ThrowAway() {
   if (!hand) return;
   // Off the hand at once, so the next task starts with an empty hand before the destroy lands.
   while (hand->childCount() > 0) {
-    engine::Transform* item = hand->GetChild(hand->childCount() - 1);
+    engine::Transform* item = TopOf(hand);
     item->SetParent(nullptr, true);
     world().Destroy(&item->gameObject());
   }
@@ -253,7 +261,7 @@ void AIWorker::ThrowAway() {
 // --- the work loop --------------------------------------------------------------------------
 
 bool AIWorker::Destination(engine::vec3& where) const {
-  const AIAllPos* registry = AIAllPos::aipos.get();
+  const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos);
   if (!registry) return false;
   if (isShelfWorker()) {
     if (forPutNum_ < 0 || forPutNum_ >= static_cast<int>(registry->itemDeskPos.size())) return false;

@@ -5,6 +5,7 @@
 
 #include "engine/core/math.h"
 #include "game/core/economy.h"
+#include "game/core/frame_clock.h"
 #include "game/npc/ai_normal.h"
 
 namespace game {
@@ -21,8 +22,6 @@ class AIWorker final : public AINormal {
  public:
   static constexpr int kShelfWorker = 0;
   static constexpr int kMakerWorker = 1;  // any other type works the same
-  static constexpr int kBodyChild = 0;
-  static constexpr int kHandChild = 1;
   static constexpr std::string_view kBodyTag = "Worker";
   static constexpr std::string_view kHand = "Hand";
   static constexpr engine::vec3 kEntryPoint{29.0f, 0.0f, 40.0f};  // where hired staff appear
@@ -46,6 +45,9 @@ class AIWorker final : public AINormal {
 
   enum State { kIdle = 0, kToSource = 1, kLoading = 2, kToDestination = 3, kUnloading = 4, kToTrash = 5 };
 
+  // Handed over by the worker template.
+  engine::Ref<engine::Transform> body;  // what the camera flies to when the worker levels up
+  engine::Ref<engine::Transform> hand;  // carried items are its children, the last one on top
   int workerType = kShelfWorker;
 
   bool isShelfWorker() const { return workerType == kShelfWorker; }
@@ -95,7 +97,8 @@ class AIWorker final : public AINormal {
   int level_ = 0;
   float speed = Economy::kWorkerSpeed;
   float handInterval = 0.75f;
-  int cameraLock = 0;
+  int cameraLock = 0;  // 60 Hz frames since the start, up to kCameraLockFrames
+  FrameClock sinceStart_;
   int maxNum = 4;
   bool checkOnce = false;
   int forPutNum_ = 0;
@@ -105,7 +108,8 @@ class AIWorker final : public AINormal {
   bool getOK = false;
   bool putOK = false;
   int putWaitTimes = 0;
-  int times = 0;
+  int times = 0;  // 60 Hz frames walking without leaving the spot at lastPos
+  FrameClock stuck_;
   engine::vec3 lastPos{0.0f};
 };
 

@@ -1,7 +1,11 @@
 #include "game/npc/all_customer.h"
 
+#include <algorithm>
+
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
+#include "game/core/parts.h"
 #include "game/core/process.h"
 #include "game/npc/ai_cus.h"
 
@@ -10,13 +14,11 @@ namespace game {
 int AllCustomer::historyNum = 0;
 bool AllCustomer::specilCus = false;
 
+const engine::ClassStatics kClassStatics(&AllCustomer::ResetStatics);  // on the list every World resets
+
 void AllCustomer::ResetStatics() {
   historyNum = 0;
   specilCus = false;
-}
-
-void AllCustomer::Awake() {
-  maxInterval = GameEconomy(world()).customerSpawnFrames;
 }
 
 int AllCustomer::maxNum() const {
@@ -24,12 +26,22 @@ int AllCustomer::maxNum() const {
 }
 
 int AllCustomer::cusNum() const {
-  const engine::Transform* container = transform().GetChild(kContainerChild);
+  const engine::Transform* container = Container();
   return container ? container->childCount() : 0;
 }
 
+engine::Transform* AllCustomer::Container() const {
+  return container.get();
+}
+
+void AllCustomer::Start() {
+  maxInterval = GameEconomy(world()).customerSpawnFrames;
+  HasPart(*this, container, "customer container");
+  HasPart(*this, entryPoints, "entry points");
+}
+
 engine::Transform* AllCustomer::RandomEntryPoint() const {
-  const engine::Transform* entries = transform().GetChild(kEntryPointsChild);
+  const engine::Transform* entries = entryPoints.get();
   if (!entries || entries->childCount() == 0) return nullptr;
   return entries->GetChild(world().random().Range(0, entries->childCount()));
 }
@@ -37,15 +49,18 @@ engine::Transform* AllCustomer::RandomEntryPoint() const {
 void AllCustomer::Update() {
   if (cusNum() >= maxNum()) {
     interval = 0;
+    sinceFull_.Reset();
     return;
   }
-  // Not reset by a spawn: past the wait, one customer comes every frame until the shop is full.
-  if (++interval > maxInterval) Spawn();
+  // Not reset by a spawn: past the wait, one customer comes every (60 Hz) frame until the shop is full.
+  const int before = interval;
+  interval = sinceFull_.Tick(world().time().deltaTime);
+  for (int frame = std::max(before, maxInterval) + 1; frame <= interval && cusNum() < maxNum(); ++frame) Spawn();
 }
 
 void AllCustomer::Spawn() {
-  engine::Transform* container = transform().GetChild(kContainerChild);
-  if (!container || cusPFs.empty()) {
+  engine::Transform* into = Container();
+  if (!into || cusPFs.empty()) {
     if (!faultLogged_) {
       world().log().Warning("AllCustomer: '" + gameObject().name() + "' has no customer container or templates");
     }
@@ -60,7 +75,7 @@ void AllCustomer::Spawn() {
     faultLogged_ = true;
     return;
   }
-  engine::GameObject* customer = world().Instantiate(name, container);
+  engine::GameObject* customer = world().Instantiate(name, into);
   if (!customer) return;
   ++historyNum;
   // Before the customer starts: its first good of a made kind may change its clothes.

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/anim/animator.h"
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -15,6 +16,8 @@
 namespace game {
 
 std::array<engine::Ref<CashierDesk>, CashierDesk::kDeskCount> CashierDesk::cashierDesk;
+
+const engine::ClassStatics kClassStatics(&CashierDesk::ResetStatics);  // on the list every World resets
 
 void CashierDesk::ResetStatics() {
   for (auto& desk : cashierDesk) desk.Reset();
@@ -37,8 +40,7 @@ void CashierDesk::Awake() {
   if (MoneyTrigger* pile = Pile()) pile->num = num;
   // The builder tells every desk which desk's cashier was hired, also one hired before this desk was built.
   AllTrigger::AddCashierDesk(*this, num, [this](int onNum) { WorkOn(onNum); });
-  const engine::Transform* packing = transform().GetChild(kPackingChild);
-  if (!Counter() || !packing || packing->childCount() < kMinPackingPoints) {
+  if (!counter || !packing || packing->childCount() < kMinPackingPoints) {
     world().log().Warning("CashierDesk: '" + gameObject().name() + "' lacks its counter or packing points");
   }
 }
@@ -91,8 +93,7 @@ engine::Sequence CashierDesk::Checkout(engine::Ref<AICus> customer) {
   int itemNum = 0;
   for (int i = customer->handSlotCount() - 1; i >= 0; --i) {
     if (!customer) co_return Abandon(customer, money, false);
-    engine::Transform* slot = customer->Hand()->GetChild(i);
-    engine::Transform* good = slot ? slot->GetChild(0) : nullptr;
+    engine::Transform* good = customer->GoodInSlot(i);
     const ItemControl* control = good ? good->gameObject().GetComponent<ItemControl>() : nullptr;
     if (!control) continue;
     ++itemNum;
@@ -107,10 +108,8 @@ engine::Sequence CashierDesk::Checkout(engine::Ref<AICus> customer) {
   if (!customer) co_return Abandon(customer, money, false);
 
   const int bags = (itemNum + 1) / 2;
-  if (engine::Transform* packing = transform().GetChild(kPackingChild)) {
-    for (int b = 0; b < bags; ++b) {
-      if (engine::Transform* point = packing->GetChild(b)) point->gameObject().SetActive(true);
-    }
+  for (int b = 0; b < bags; ++b) {
+    if (engine::Transform* point = PackingPoint(b)) point->gameObject().SetActive(true);
   }
   if (customer->anm) {
     customer->anm->SetBool(AICus::kHand, false);
@@ -151,8 +150,7 @@ void CashierDesk::ClearCounter() {
 }
 
 void CashierDesk::SendBag(AICus& customer, int b) {
-  engine::Transform* packing = transform().GetChild(kPackingChild);
-  engine::Transform* point = packing ? packing->GetChild(b) : nullptr;
+  engine::Transform* point = PackingPoint(b);
   if (point) point->gameObject().SetActive(false);
   engine::Transform* side = (b % 2 == 0 ? customer.leftBag : customer.rightBag).get();
   engine::Transform* slot = side ? side->GetChild(b / 2) : nullptr;
@@ -175,8 +173,13 @@ void CashierDesk::SendBag(AICus& customer, int b) {
 }
 
 MoneyTrigger* CashierDesk::Pile() const {
-  engine::Transform* pile = transform().GetChild(kPileChild);
-  return pile ? pile->gameObject().GetComponent<MoneyTrigger>() : nullptr;
+  return pile.get();
+}
+
+engine::Transform* CashierDesk::PackingPoint(int b) const {
+  // Point b for bag b; a checkout of more bags than points packs the rest out of sight.
+  const engine::Transform* points = packing.get();
+  return points ? points->GetChild(b) : nullptr;
 }
 
 void CashierDesk::Pay(int money, const engine::Transform& from) {

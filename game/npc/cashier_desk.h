@@ -25,11 +25,6 @@ class MoneyTrigger;
 class CashierDesk final : public engine::Component {
  public:
   static constexpr int kDeskCount = 2;
-  // Children of the desk.
-  static constexpr int kPileChild = 1;        // the money pile
-  static constexpr int kMoneySlotsChild = 2;  // the pile's slot markers
-  static constexpr int kPackingChild = 3;     // one packing point per bag of a checkout
-  static constexpr int kCounterChild = 4;     // holds the goods being priced
   static constexpr int kMinPackingPoints = 6;
 
   static constexpr float kMatTime = 0.1f;
@@ -51,6 +46,10 @@ class CashierDesk final : public engine::Component {
   std::string bagPF;                      // the bag that flies to the customer
   engine::Ref<AICus> nowCus;              // being served, or next to be served
   engine::Ref<engine::GameObject> floor;  // the mat that swells while the player stands on it
+  // Handed over by the desk template.
+  engine::Ref<MoneyTrigger> pile;          // the money pile
+  engine::Ref<engine::Transform> packing;  // one packing point per bag of a checkout
+  engine::Ref<engine::Transform> counter;  // holds the goods being priced
   int num = 0;
 
   static void ResetStatics();
@@ -67,7 +66,7 @@ class CashierDesk final : public engine::Component {
   bool checkingOut() const { return checkOut; }
   bool hired() const { return worker; }
   bool serving() const { return waitIE; }
-  engine::Transform* Counter() const { return transform().GetChild(kCounterChild); }
+  engine::Transform* Counter() const { return counter.get(); }
   MoneyTrigger* Pile() const;
 
   std::string TypeName() const override { return "CashierDesk"; }
@@ -81,6 +80,7 @@ class CashierDesk final : public engine::Component {
 
  private:
   engine::Sequence Checkout(engine::Ref<AICus> customer);
+  engine::Transform* PackingPoint(int b) const;
   // Moves one good from its hand slot onto the counter, as the `itemNum`-th on it.
   void FlyToCounter(engine::Transform& good, int itemNum);
   void ClearCounter();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 
@@ -15,6 +16,8 @@ bool CameraBack::backing = true;
 float CameraBack::startTime = 0.0f;
 float CameraBack::backNeedTime = 0.0f;
 float CameraBack::areadyTime = 0.0f;
+
+const engine::ClassStatics kClassStatics(&CameraBack::ResetStatics);  // on the list every World resets
 
 void CameraBack::ResetStatics() {
   backing = true;

@@ -6,19 +6,13 @@
 namespace game {
 
 game::CatchThief* PlayerMove::CatchZone() const {
-  const engine::Transform* body = transform().GetChild(kBodyChild);
-  const engine::Transform* zone = body ? body->GetChild(kCatchZoneChild) : nullptr;
-  return zone ? zone->gameObject().GetComponent<game::CatchThief>() : nullptr;
+  return catchZone.get();
 }
 
 void PlayerMove::ShowChase(bool chasing) {
   if (engine::Animator* animator = anm.get()) animator->SetBool("Catch", chasing);
   if (engine::GameObject* prop = wang.get()) prop->SetActive(chasing);
-  const engine::Transform* body = transform().GetChild(kBodyChild);
-  const engine::Transform* holderParent = body ? body->GetChild(kHolderChild) : nullptr;
-  if (engine::Transform* holder = holderParent ? holderParent->GetChild(kHolderChild) : nullptr) {
-    holder->gameObject().SetActive(!chasing);
-  }
+  if (engine::GameObject* holder = handHolder.get()) holder->SetActive(!chasing);
 }
 
 void PlayerMove::CatchThief(AIThief& thief) {

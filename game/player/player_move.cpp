@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/camera.h"
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "game/core/parts.h"
 #include "game/core/process.h"
 #include "game/core/ui_manager.h"
 #include "game/player/camera_back.h"
@@ -19,6 +21,8 @@ using engine::quat;
 using engine::vec3;
 
 engine::Ref<PlayerMove> PlayerMove::playerMove;
+
+const engine::ClassStatics kClassStatics(&PlayerMove::ResetStatics);  // on the list every World resets
 
 void PlayerMove::ResetStatics() { playerMove.Reset(); }
 
@@ -59,10 +63,9 @@ float PlayerMove::moveSpeed() const {
 
 void PlayerMove::Awake() {
   if (engine::Animator* animator = anm.get()) animator->SetBool("Player", true);
-  if (engine::Transform* camera = transform().GetChild(kCameraChild)) {
-    mainCamera = camera->gameObject().GetComponent<engine::Camera>();
-  }
   playerMove = this;
+  HasPart(*this, body, "turning body");
+  HasPart(*this, mainCamera, "game camera");
 }
 
 void PlayerMove::Update() {
@@ -116,9 +119,9 @@ void PlayerMove::Move() {
   const vec3 d = dir();
   if (d.x == 0.0f && d.y == 0.0f) return;
   const vec3 heading(d.x, 0.0f, d.y);
-  if (engine::Transform* body = transform().GetChild(kBodyChild)) {
+  if (engine::Transform* turning = body.get()) {
     const quat facing = engine::math::LookRotation(heading, engine::math::kUp);
-    body->SetRotation(Nlerp(body->rotation(), facing, kTurnRate * world().time().fixedDeltaTime));
+    turning->SetRotation(Nlerp(turning->rotation(), facing, kTurnRate * world().time().fixedDeltaTime));
   }
   const vec3 from = transform().position();
   vec3 to = from + heading * moveSpeed();

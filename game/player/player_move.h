@@ -17,13 +17,11 @@ namespace game {
 class AIThief;
 class CatchThief;
 
-// The player character's root: walks where the joystick points, turns the body (child 0) that
-// way and drives the walk animation. It also owns the camera showcase: things appended to
-// cTarTrans are visited by the game camera (child 1) one after another.
+// The player character's root: walks where the joystick points, turns the body that way and
+// drives the walk animation. It also owns the camera showcase: things appended to cTarTrans are
+// visited by the game camera one after another.
 class PlayerMove final : public engine::Component {
  public:
-  static constexpr int kBodyChild = 0;
-  static constexpr int kCameraChild = 1;
   static constexpr int kSpeedUpgradePad = 0;          // entry of NormalData::playerLevel
   static constexpr float kMoveSpeed = 0.24f;          // world units per physics step at full deflection
   static constexpr float kUpgradedMoveSpeed = 0.32f;  // once the first player upgrade is paid
@@ -49,8 +47,6 @@ class PlayerMove final : public engine::Component {
   static constexpr float kPayFlightTime = 0.5f;
 
   // The thief chase.
-  static constexpr int kCatchZoneChild = 2;  // on the body
-  static constexpr int kHolderChild = 0;     // on the body, and its child 0: hidden while the prop is up
   static constexpr float kSuccessPoseTime = 1.0f;
 
   static engine::Ref<PlayerMove> playerMove;
@@ -59,11 +55,14 @@ class PlayerMove final : public engine::Component {
   // Set per template.
   engine::Ref<engine::Animator> anm;
   engine::Ref<engine::GameObject> wang;  // the catching prop, shown only during a thief chase
+  engine::Ref<engine::Transform> body;   // turns toward the walking direction
+  engine::Ref<game::CatchThief> catchZone;
+  engine::Ref<engine::GameObject> handHolder;  // hidden while the prop is up
 
   std::vector<engine::Ref<engine::Transform>> cTarTrans;  // showcase queue; entry 0 is on show
   bool limitMove = false;                                 // a showcase runs, from its scheduling to its end
   bool isWaitCamera = false;                              // a showcase is scheduled and waits to fly out
-  engine::Ref<engine::Camera> mainCamera;
+  engine::Ref<engine::Camera> mainCamera;                 // the game camera; set per template
   engine::Tween slowDown;
   bool move = false;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/camera.h"
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/text.h"
 #include "game/core/m_main.h"
+#include "game/core/parts.h"
 #include "game/core/ui_manager.h"
 #include "game/player/desktop_drive.h"
 
@@ -20,6 +22,8 @@ using engine::vec2;
 using engine::vec3;
 
 engine::Ref<UI_Control> UI_Control::ui_Control;
+
+const engine::ClassStatics kClassStatics(&UI_Control::ResetStatics);  // on the list every World resets
 
 void UI_Control::ResetStatics() { ui_Control.Reset(); }
 
@@ -38,37 +42,31 @@ vec3 Normalized(vec3 v) {
   return length > 0.0f ? v / length : vec3(0.0f);
 }
 
-engine::RectTransform* RectOfChild(const engine::Transform& parent, int index) {
-  engine::Transform* child = parent.GetChild(index);
-  return child ? child->gameObject().GetComponent<engine::RectTransform>() : nullptr;
-}
-
 }  // namespace
 
 void UI_Control::FindReferences() {
   // The HUD's canvas; a joystick placed on some other canvas (a test scene) uses the one it is on.
   engine::Transform* canvas = nullptr;
   if (UI_Manager* hud = M_Main::ui.get()) {
-    canvas = hud->transform().GetChild(UI_Manager::kCanvasChild);
+    canvas = hud->canvas.get();
+    UICamera = hud->uiCamera;
     // From now on this component runs the press test, so the HUD's own copy of it stands down.
     hud->pressTest = false;
   }
   if (!canvas) {
-    if (engine::Canvas* root = engine::Canvas::RootOf(gameObject())) canvas = &root->transform();
-  }
-  if (canvas) {
-    cvsRect = canvas->gameObject().GetComponent<engine::RectTransform>();
-    if (engine::Transform* cameraHolder = canvas->GetChild(UI_Manager::kUiCameraChild)) {
-      UICamera = cameraHolder->gameObject().GetComponent<engine::Camera>();
+    if (engine::Canvas* root = engine::Canvas::RootOf(gameObject())) {
+      canvas = &root->transform();
+      UICamera = canvas->gameObject().GetComponentInChildren<engine::Camera>(true);
     }
   }
-  bigCircle = RectOfChild(transform(), kBaseChild);
-  circle = RectOfChild(transform(), kKnobChild);
+  if (canvas) cvsRect = canvas->gameObject().GetComponent<engine::RectTransform>();
 }
 
 void UI_Control::Start() {
   FindReferences();
   if (!cvsRect) world().log().Warning("UI_Control: no canvas found; the joystick cannot read the pointer");
+  HasPart(*this, bigCircle, "base circle");
+  HasPart(*this, circle, "knob circle");
 }
 
 void UI_Control::PressTest() {
@@ -79,9 +77,7 @@ void UI_Control::PressTest() {
   // Any touch at all means the question is asked for the first finger, not the mouse.
   UI_Manager::InUI = input.touchCount() > 0 ? events.IsPointerOverGameObject(input.GetTouch(0).fingerId)
                                             : events.IsPointerOverGameObject();
-  if (engine::Transform* label = transform().GetChild(kLabelChild)) {
-    if (auto* text = label->gameObject().GetComponent<engine::Text>()) text->text = UI_Manager::InUI ? "on" : "out";
-  }
+  if (engine::Text* text = pressLabel.get()) text->text = UI_Manager::InUI ? "on" : "out";
 }
 
 void UI_Control::Update() {

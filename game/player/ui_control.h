@@ -22,9 +22,6 @@ namespace game {
 class UI_Control final : public engine::Component {
  public:
   static constexpr int kExecutionOrder = -1;
-  static constexpr int kBaseChild = 0;
-  static constexpr int kKnobChild = 1;
-  static constexpr int kLabelChild = 2;
   static constexpr float kRadius = 50.0f;        // canvas units: knob clamp and full deflection
   static constexpr float kBaseStep = 5.0f;       // canvas units per frame the base trails the thumb
   static constexpr float kOutputScale = 0.02f;   // 1 / kRadius: a knob on the rim gives length 1
@@ -32,11 +29,13 @@ class UI_Control final : public engine::Component {
   static engine::Ref<UI_Control> ui_Control;
   static void ResetStatics();
 
-  // Found when the component starts.
+  // Found when the component starts: the HUD's canvas and UI camera.
   engine::Ref<engine::RectTransform> cvsRect;
   engine::Ref<engine::Camera> UICamera;
+  // Handed over by the joystick's template.
   engine::Ref<engine::RectTransform> circle;     // the knob
   engine::Ref<engine::RectTransform> bigCircle;  // the base
+  engine::Ref<engine::Text> pressLabel;          // a development aid: "on" over the UI, else "out"
 
   engine::vec3 dir{0.0f};  // knob minus base, canvas units; z stays 0
   float speed = 0.0f;      // deflection, 0 to 1

@@ -2,23 +2,37 @@
 
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
+#include "game/core/parts.h"
 
 namespace game {
 
 void ItemControl::ChangeType(ItemType tarType) {
   type = tarType;
-  const engine::Transform& root = transform();
-  for (int i = 0; i < root.childCount(); ++i) {
-    root.GetChild(i)->gameObject().SetActive(i == ToIndex(tarType));
-  }
+  // The look of kind i is child i.
+  int i = 0;
+  for (engine::Transform* look : transform().children()) look->gameObject().SetActive(i++ == ToIndex(tarType));
 }
 
 void ItemControl::ChengeShow() {
+  ShowDisplayed(false);
+}
+
+engine::Transform* ItemControl::LookPart(std::string_view part) const {
+  engine::Transform* look = IsMadeKind(type) ? Look(type) : nullptr;
+  return look ? look->Find(part) : nullptr;
+}
+
+void ItemControl::ShowDisplayed(bool displayed) {
   if (!IsMadeKind(type)) return;
-  engine::Transform* look = Look(type);
-  if (!look) return;
-  if (engine::Transform* displayed = look->GetChild(kDisplayedLook)) displayed->gameObject().SetActive(false);
-  if (engine::Transform* carried = look->GetChild(kCarriedLook)) carried->gameObject().SetActive(true);
+  engine::Transform* shelved = LookPart(kDisplayedName);
+  engine::Transform* carried = LookPart(kCarriedName);
+  if (!shelved || !carried) {
+    LogMissingPart(*this, "carried and displayed look of " + std::string(ItemTypeName(type)),
+                   "the look object of its kind, by name");
+    return;
+  }
+  shelved->gameObject().SetActive(displayed);
+  carried->gameObject().SetActive(!displayed);
 }
 
 void ItemControl::ChangePos(engine::vec3 tarPos, float time, bool islocal) {
@@ -33,8 +47,7 @@ void ItemControl::DumpFields(engine::FieldWriter& out) const {
   // Not "type": a dump already names each component's class under that key.
   out.String("itemType", ItemTypeName(type));
   if (IsMadeKind(type)) {
-    engine::Transform* look = Look(type);
-    engine::Transform* displayed = look ? look->GetChild(kDisplayedLook) : nullptr;
+    engine::Transform* displayed = LookPart(kDisplayedName);
     out.Bool("displayed", displayed && displayed->gameObject().activeSelf());
   }
 }

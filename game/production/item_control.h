@@ -11,9 +11,11 @@ namespace game {
 // tween an item keeps track of (restacks and shelf placement stop the previous one).
 class ItemControl final : public engine::Component {
  public:
-  // Children of a made kind's look.
+  // Children of a made kind's look: found by name here; PlayerHand::PutFnsItem takes their places.
   static constexpr int kCarriedLook = 0;
   static constexpr int kDisplayedLook = 1;
+  static constexpr std::string_view kCarriedName = "Carried";
+  static constexpr std::string_view kDisplayedName = "Displayed";
 
   ItemType type = ItemType::i10;
 
@@ -26,6 +28,10 @@ class ItemControl final : public engine::Component {
 
   // The look object of a kind, or null in a faulty template.
   engine::Transform* Look(ItemType kind) const;
+  // The carried or displayed part of the current made kind's look, or null.
+  engine::Transform* LookPart(std::string_view part) const;
+  // Shows the displayed (shelf) look of a made kind, or its carried look.
+  void ShowDisplayed(bool displayed);
 
   std::string TypeName() const override { return "ItemControl"; }
   void DumpFields(engine::FieldWriter& out) const override;

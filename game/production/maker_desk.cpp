@@ -4,6 +4,7 @@
 
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
+#include "game/core/parts.h"
 #include "game/production/item_control.h"
 
 namespace game {
@@ -13,8 +14,16 @@ constexpr std::string_view kDo = "Do";
 }
 
 engine::Transform* MakerDesk::Container(int index) const {
-  engine::Transform* group = transform().GetChild(kContainers);
-  return group ? group->GetChild(index) : nullptr;
+  return index >= 0 && index < static_cast<int>(containers.size()) ? containers[static_cast<std::size_t>(index)].get()
+                                                                   : nullptr;
+}
+
+void MakerDesk::Start() {
+  HasPart(*this, containers[kInputPile], "input pile");
+  HasPart(*this, containers[kWorkingSlot], "working slot");
+  HasPart(*this, containers[kOutputPile], "output pile");
+  HasPart(*this, markerSets[kInputMarkers], "input markers");
+  HasPart(*this, markerSets[kOutputMarkers], "output markers");
 }
 
 MakerDesk* MakerDesk::OfZone(const engine::Transform& zone) {
@@ -29,8 +38,9 @@ int MakerDesk::Count(int container) const {
 }
 
 engine::Transform* MakerDesk::Marker(int group, int index) const {
-  engine::Transform* markers = transform().GetChild(kMarkers);
-  engine::Transform* set = markers ? markers->GetChild(group) : nullptr;
+  const engine::Transform* set = group >= 0 && group < static_cast<int>(markerSets.size())
+                                     ? markerSets[static_cast<std::size_t>(group)].get()
+                                     : nullptr;
   return set ? set->GetChild(index) : nullptr;
 }
 
@@ -49,9 +59,7 @@ void MakerDesk::PutItem(engine::GameObject* item) {
 }
 
 engine::GameObject* MakerDesk::TakeItem() const {
-  const engine::Transform* output = Container(kOutputPile);
-  if (!output || output->childCount() == 0) return nullptr;
-  return &output->GetChild(output->childCount() - 1)->gameObject();
+  return TopObjectOf(Container(kOutputPile));
 }
 
 void MakerDesk::FixedUpdate() {
@@ -63,7 +71,7 @@ void MakerDesk::DoWork() {
   engine::Transform* slot = Container(kWorkingSlot);
   if (!input || !slot || input->childCount() == 0) return;
   if (spawnAnm) spawnAnm->SetBool(kDo, true);
-  engine::Transform& item = *input->GetChild(input->childCount() - 1);
+  engine::Transform& item = *TopOf(input);
   item.SetParent(slot, true);
   world().tweens().LocalMove(item, engine::vec3(0.0f), kMoveTime).OnComplete([this] {
     if (spawnAnm) spawnAnm->SetBool(kDo, false);

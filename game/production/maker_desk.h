@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"
 #include "engine/ui/text.h"
@@ -11,12 +13,10 @@ namespace game {
 // slot, output pile. The item object stays the same; only its kind changes.
 class MakerDesk final : public engine::Component {
  public:
-  // Desk layout by child index.
-  static constexpr int kContainers = 1;  // its children: input pile, working slot, output pile
+  // The containers, and the marker sets of the piles (a pile's item k moves to marker k of its set).
   static constexpr int kInputPile = 0;
   static constexpr int kWorkingSlot = 1;
   static constexpr int kOutputPile = 2;
-  static constexpr int kMarkers = 2;  // its children: input markers at 0, output markers at 2
   static constexpr int kInputMarkers = 0;
   static constexpr int kOutputMarkers = 2;
   static constexpr int kOutputCap = 3;  // a new conversion starts only while the output holds at most this
@@ -27,6 +27,9 @@ class MakerDesk final : public engine::Component {
   int putMax = 4;  // every desk has 4, whatever its template says
   engine::Ref<engine::Animator> spawnAnm;
   engine::Ref<engine::Text> text;
+  // Handed over by the desk template, by the indices above.
+  std::array<engine::Ref<engine::Transform>, 3> containers;
+  std::array<engine::Ref<engine::Transform>, 3> markerSets;
 
   int putNum() const { return Count(kInputPile); }
   int spawnNum() const { return Count(kOutputPile); }
@@ -47,6 +50,7 @@ class MakerDesk final : public engine::Component {
   void DumpFields(engine::FieldWriter& out) const override;
 
  protected:
+  void Start() override;
   void FixedUpdate() override;
 
  private:

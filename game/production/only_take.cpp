@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "game/core/parts.h"
 #include "game/production/maker_desk.h"
 #include "game/production/only_put.h"
 #include "game/production/player_hand.h"
@@ -9,8 +10,7 @@
 namespace game {
 
 engine::GameObject* OnlyTake::GetItem() const {
-  const engine::Transform& pile = transform();
-  return pile.childCount() > 0 ? &pile.GetChild(pile.childCount() - 1)->gameObject() : nullptr;
+  return TopObjectOf(&transform());
 }
 
 MakerDesk* OnlyTake::Desk() const {

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "game/core/m_main.h"
+#include "game/core/parts.h"
 #include "game/core/process.h"
 #include "game/production/item_control.h"
 
@@ -61,9 +62,9 @@ void PlayerHand::GetItem(engine::GameObject* item) {
 
 engine::GameObject* PlayerHand::PutItem(ItemType type) {
   engine::GameObject* found = nullptr;
-  const engine::Transform& hand = transform();
-  for (int i = hand.childCount() - 1; i >= 0; --i) {
-    engine::GameObject& child = hand.GetChild(i)->gameObject();
+  const std::vector<engine::Transform*>& stack = transform().children();
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    engine::GameObject& child = (*it)->gameObject();
     const ItemControl* item = child.GetComponent<ItemControl>();
     if (item && item->type == type) {
       found = &child;
@@ -97,18 +98,18 @@ void PlayerHand::ShowNum() {
   const bool full = handItemNum() >= maxItmeNum();
   label->SetActive(full);
   if (!full) return;
-  if (engine::Transform* textObject = label->transform().GetChild(kMaxLabelText)) {
-    if (auto* text = textObject->gameObject().GetComponent<engine::Text>()) text->text = kMaxText;
-  }
+  if (auto* text = label->GetComponentInChildren<engine::Text>(true)) text->text = kMaxText;
 }
 
 engine::GameObject* PlayerHand::PutFnsItem(int type) {
   engine::GameObject* found = nullptr;
-  const engine::Transform& hand = transform();
-  for (int i = 0; i < hand.childCount() && !found; ++i) {
-    engine::Transform* look = hand.GetChild(i)->GetChild(kLookOfFinishedGood);
-    engine::Transform* part = look ? look->GetChild(type) : nullptr;
-    if (part && part->gameObject().activeSelf()) found = &hand.GetChild(i)->gameObject();
+  for (engine::Transform* carried : transform().children()) {
+    engine::Transform* look = ChildPart(*this, carried, kLookOfFinishedGood, "finished-good look");
+    engine::Transform* part = look ? ChildPart(*this, look, type, "look part " + std::to_string(type)) : nullptr;
+    if (part && part->gameObject().activeSelf()) {
+      found = &carried->gameObject();
+      break;
+    }
   }
   Invoke("CheckHand", kCheckDelay, [this] { CheckHand(); });
   return found;

@@ -19,12 +19,11 @@ class PlayerHand final : public engine::Component {
   static constexpr int kBaseCapacity = 4;
   static constexpr int kUpgradedCapacity = 5;
   static constexpr int kCapacityUpgradePad = 1;  // entry of NormalData::playerLevel
-  static constexpr int kMaxLabelText = 1;        // child of maxCvs holding the "Max" text
   static constexpr float kMoveTime = 0.5f;
   static constexpr float kCheckDelay = 0.1f;
 
   engine::Ref<engine::Animator> anm;
-  engine::Ref<engine::GameObject> maxCvs;
+  engine::Ref<engine::GameObject> maxCvs;  // the "Max" label; the hand writes into its one Text
 
   // 4 while the second player upgrade is still owed in the save record, 5 once it is paid.
   static int maxItmeNum();

@@ -3,6 +3,7 @@
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "game/core/parts.h"
 #include "game/npc/ai_all_pos.h"
 #include "game/production/item_control.h"
 #include "game/production/only_put.h"
@@ -21,17 +22,19 @@ void PutDown::FixedUpdate() { ++waitTime; }
 
 void PutDown::ChangeItem(engine::GameObject& item) const {
   if (!IsMadeKind(finType)) return;
-  engine::Transform* look = item.transform().GetChild(ToIndex(finType));
-  if (!look) return;
-  if (engine::Transform* carried = look->GetChild(ItemControl::kCarriedLook)) carried->gameObject().SetActive(false);
-  if (engine::Transform* displayed = look->GetChild(ItemControl::kDisplayedLook)) displayed->gameObject().SetActive(true);
+  if (auto* control = item.GetComponent<ItemControl>(); control && control->type == finType)
+    control->ShowDisplayed(true);
+}
+
+engine::Transform* PutDown::Slot(int index) const {
+  return transform().GetChild(index);  // its children are the slots
 }
 
 void PutDown::AIPutDown(engine::GameObject* item) {
   if (!item || !CanPut()) return;
-  engine::Transform& slot = *transform().GetChild(count_);
-  item->transform().SetParent(&slot, true);
-  world().tweens().Move(item->transform(), slot.position(), kMoveTime);
+  engine::Transform* slot = Slot(count_);  // CanPut: count_ is a slot
+  item->transform().SetParent(slot, true);
+  world().tweens().Move(item->transform(), slot->position(), kMoveTime);
   ChangeItem(*item);
   ++count_;
   item->transform().SetLocalRotation(engine::math::Identity());
@@ -40,8 +43,8 @@ void PutDown::AIPutDown(engine::GameObject* item) {
 engine::GameObject* PutDown::CusTake() {
   if (count_ <= 0) return nullptr;
   --count_;
-  engine::Transform* slot = transform().GetChild(count_);
-  engine::Transform* item = slot ? slot->GetChild(kSlotItem) : nullptr;
+  engine::Transform* slot = Slot(count_);
+  engine::Transform* item = TopOf(slot);  // a filled slot holds only its item
   return item ? &item->gameObject() : nullptr;
 }
 
@@ -59,7 +62,7 @@ void PutDown::OnTriggerStay(engine::Collider& other) {
   if (!hand || count_ >= maxCount() || waitTime <= maxWaitTime || hand->handItemNum() == 0) return;
   engine::GameObject* item = hand->PutItem(finType);
   if (!item) return;
-  item->transform().SetParent(transform().GetChild(count_), true);
+  item->transform().SetParent(Slot(count_), true);
   hand->Sorting();
   if (auto* control = item->GetComponent<ItemControl>()) control->ChangePos(engine::vec3(0.0f), kMoveTime, true);
   ChangeItem(*item);

@@ -36,6 +36,7 @@ class PutDown final : public engine::Component {
   void OnTriggerExit(engine::Collider& other) override;
 
  private:
+  engine::Transform* Slot(int index) const;
   int count_ = 0;
   int waitTime = 0;
   int maxWaitTime = 3;

@@ -5,6 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/core/parts.h"
 #include "game/production/item_control.h"
 #include "game/production/player_hand.h"
 
@@ -57,15 +58,20 @@ int SpawnOri::nowNum() const {
 }
 
 bool SpawnOri::IsReady(int slot) const {
+  return ReadyItem(slot) != nullptr;
+}
+
+engine::GameObject* SpawnOri::ReadyItem(int slot) const {
   const engine::Transform* s = Slot(slot);
-  return s && s->childCount() == 1 && s->GetChild(kSlotItem)->gameObject().name() != kWaitName;
+  engine::Transform* item = s && s->childCount() == 1 ? TopOf(s) : nullptr;
+  return item && item->gameObject().name() != kWaitName ? &item->gameObject() : nullptr;
 }
 
 engine::GameObject* SpawnOri::GetItem() {
   for (int i = 0; i < maxNum(); ++i) {
-    if (IsReady(i)) {
+    if (engine::GameObject* item = ReadyItem(i)) {
       waitTime_ = 0;
-      return &Slot(i)->GetChild(kSlotItem)->gameObject();
+      return item;
     }
   }
   return nullptr;
@@ -95,10 +101,11 @@ void SpawnOri::OnTriggerStay(engine::Collider& other) {
   PlayerHand* hand = body.GetComponent<PlayerHand>();
   if (!hand || waitTime_ <= maxWaitTime) return;
   for (int i = 0; i < maxNum(); ++i) {
-    if (!IsReady(i)) continue;
+    engine::GameObject* item = ReadyItem(i);
+    if (!item) continue;
     if (hand->handItemNum() >= PlayerHand::maxItmeNum()) return;
     waitTime_ = 0;
-    hand->GetItem(&Slot(i)->GetChild(kSlotItem)->gameObject());
+    hand->GetItem(item);
     return;
   }
 }
@@ -133,8 +140,7 @@ void SpawnOri::StartSpawn() {
 engine::Tween SpawnOri::After(float seconds) { return world().tweens().Float(*this, 0.0f, 1.0f, seconds); }
 
 engine::Transform* SpawnOri::Flyer(int group, int slot) const {
-  const engine::Transform* station = transform().parent();
-  const engine::Transform* flyers = station ? station->GetChild(group) : nullptr;
+  const engine::Transform* flyers = (group == kAppearGroup ? appearFlyers : regrowFlyers).get();
   return flyers ? flyers->GetChild(slot) : nullptr;
 }
 
@@ -151,10 +157,10 @@ engine::GameObject* SpawnOri::PlaceItem(int slot) {
 
 void SpawnOri::RemovePlaceholder(int slot) {
   engine::Transform* s = Slot(slot);
-  for (int i = 0; s && i < s->childCount(); ++i) {
-    engine::GameObject& child = s->GetChild(i)->gameObject();
-    if (child.name() == kWaitName && !child.destroyScheduled()) {
-      world().Destroy(&child);
+  if (!s) return;
+  for (engine::Transform* child : s->children()) {
+    if (child->gameObject().name() == kWaitName && !child->gameObject().destroyScheduled()) {
+      world().Destroy(&child->gameObject());
       return;
     }
   }
@@ -191,8 +197,8 @@ void SpawnOri::LeafAnimation(int a) {
   After(kLeafDissolveAt).OnComplete([dissolve] { dissolve(0.0f, 1.0f, kLeafDissolveTime); });
   After(kLeafSwellAt).OnComplete([this, a] {
     engine::Transform* s = Slot(a);
-    for (int i = 0; s && i < s->childCount(); ++i) {
-      engine::Transform* child = s->GetChild(i);
+    if (!s) return;
+    for (engine::Transform* child : s->children()) {
       if (child->gameObject().name() == kWaitName) {
         world().tweens().Scale(*child, engine::vec3(1.0f), kLeafSwellTime);
       }

@@ -14,11 +14,10 @@ namespace game {
 // each arriving with an animation of that kind. Characters standing in its volume take them.
 class SpawnOri final : public engine::Component {
  public:
-  // Groups of the station (the spawner's parent) holding each slot's flying object.
+  // The groups holding each slot's flying object (children of the station, at 1 and 2).
   static constexpr int kRegrowGroup = 1;
   static constexpr int kAppearGroup = 2;
   static constexpr int kFlyingPart = 0;  // of a slot's flying object: the part that flies
-  static constexpr int kSlotItem = 0;    // of a ready slot: its one finished item
   static constexpr std::string_view kWaitName = "wait";
 
   std::string oriPF;  // the item template
@@ -26,6 +25,8 @@ class SpawnOri final : public engine::Component {
   engine::Ref<SheepAnm> sheepAnm;
   std::vector<engine::Ref<engine::Animator>> canAnms;  // per slot, the eaters (leaf animation)
   std::vector<engine::Ref<engine::GameObject>> leafs;  // per slot, the leaf (leaf animation)
+  engine::Ref<engine::Transform> regrowFlyers;         // handed over by the station's template
+  engine::Ref<engine::Transform> appearFlyers;
 
   int maxNum() const { return transform().childCount(); }
   int nowNum() const;
@@ -40,6 +41,8 @@ class SpawnOri final : public engine::Component {
 
   // A slot is ready when it holds one finished item and nothing else.
   bool IsReady(int slot) const;
+  // The one finished item of a ready slot, or null.
+  engine::GameObject* ReadyItem(int slot) const;
   int interval() const { return interval_; }
   int waitTime() const { return waitTime_; }
   int reSet() const { return reSet_; }

@@ -2,13 +2,13 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "game/core/parts.h"
 #include "game/production/player_hand.h"
 
 namespace game {
 
-engine::Transform* Trash::Indicator() const {
-  engine::Transform* model = transform().GetChild(kModelChild);
-  return model ? model->GetChild(kIndicatorChild) : nullptr;
+void Trash::Start() {
+  HasPart(*this, indicator, "indicator");
 }
 
 void Trash::ScaleIndicator(float to) {

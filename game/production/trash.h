@@ -9,15 +9,16 @@ namespace game {
 class Trash final : public engine::Component {
  public:
   static constexpr float kIndicatorTime = 0.3f;
-  static constexpr int kModelChild = 0;      // of the bin
-  static constexpr int kIndicatorChild = 0;  // of the model
+
+  engine::Ref<engine::Transform> indicator;  // handed over by the bin's template
 
   // The indicator, or null in a faulty template.
-  engine::Transform* Indicator() const;
+  engine::Transform* Indicator() const { return indicator.get(); }
 
   std::string TypeName() const override { return "Trash"; }
 
  protected:
+  void Start() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerStay(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "game/core/m_level.h"
 #include "game/core/m_main.h"
+#include "game/core/parts.h"
 #include "game/core/process.h"
 #include "game/unlock/shop_complete.h"
 #include "game/core/ui_manager.h"
@@ -19,6 +21,8 @@ using engine::Transform;
 using engine::vec3;
 
 AllTrigger::AICashier AllTrigger::aiOpen;
+
+const engine::ClassStatics kClassStatics(&AllTrigger::ResetStatics);  // on the list every World resets
 
 void AllTrigger::ResetStatics() {
   aiOpen.Clear();
@@ -34,13 +38,17 @@ void AllTrigger::Awake() {
   for (int i = 0; i < transform().childCount(); ++i) {
     if (!LayOutGroup(i)) return;
   }
-  if (Transform* first = transform().GetChild(0)) {
-    if (Transform* pad = first->GetChild(0)) pad->gameObject().SetActive(true);
+  // The first group's first pad is the one offered at the start.
+  if (transform().childCount() > 0) {
+    Transform* firstGroup = ChildPart(*this, &transform(), 0, "first pad group");
+    if (Transform* first = ChildPart(*this, firstGroup, 0, "first pad root")) first->gameObject().SetActive(true);
   }
 }
 
 bool AllTrigger::LayOutGroup(int groupIndex) {
-  Transform& group = *transform().GetChild(groupIndex);
+  Transform* groupPlace = ChildPart(*this, &transform(), groupIndex, "pad group");
+  if (!groupPlace) return false;
+  Transform& group = *groupPlace;
   const std::string& name = group.gameObject().name();
   const std::optional<TriggerType> kind = TriggerTypeFromName(name);
   if (!kind) {
@@ -48,7 +56,8 @@ bool AllTrigger::LayOutGroup(int groupIndex) {
     return false;
   }
   const int count = static_cast<int>(PriceEntries(*record_, *kind).size());
-  Transform* markers = triggerPos ? triggerPos->GetChild(groupIndex) : nullptr;
+  Transform* markers =
+      triggerPos ? ChildPart(*this, triggerPos.get(), groupIndex, "marker set of '" + name + "'") : nullptr;
   const int markerCount = markers ? markers->childCount() : 0;
   if (markerCount < count) {
     world().log().Error("AllTrigger: group '" + name + "' has " + std::to_string(markerCount) + " markers for " +
@@ -57,12 +66,11 @@ bool AllTrigger::LayOutGroup(int groupIndex) {
   for (int k = 0; k < std::min(count, markerCount); ++k) {
     engine::GameObject* root = world().Instantiate(triggerPF, &group);
     if (!root) return false;  // the engine has logged the missing template
-    const Transform& marker = *markers->GetChild(k);
+    const Transform& marker = *ChildPart(*this, markers, k, "pad marker");  // k < markers->childCount()
     const vec3 m = marker.localScale();
-    if (Transform* pad = root->transform().GetChild(Trigger::kPadChild)) {
-      if (Transform* floor = pad->GetChild(Trigger::kFloorChild)) {
+    if (Trigger* pad = Trigger::PadIn(*this, &group, root->transform().GetSiblingIndex())) {
+      if (Transform* floor = pad->floor.get())
         floor->SetLocalScale(vec3(m.z * kFloorScale, m.x * kFloorScale, kFloorDepth));
-      }
     }
     root->transform().SetPosition(marker.position());
     root->transform().SetLocalScale(vec3(kPadRootScale));
@@ -75,21 +83,14 @@ Transform* AllTrigger::Group(TriggerType type) const {
 }
 
 Trigger* AllTrigger::Pad(TriggerType type, int typeNum) const {
-  Transform* group = Group(type);
-  Transform* root = group ? group->GetChild(typeNum) : nullptr;
-  Transform* pad = root ? root->GetChild(Trigger::kPadChild) : nullptr;
-  return pad ? pad->gameObject().GetComponent<Trigger>() : nullptr;
+  return Trigger::PadIn(*this, Group(type), typeNum);
 }
 
 void AllTrigger::Offer(TriggerType type, int typeNum) {
-  Transform* group = Group(type);
-  Transform* root = group ? group->GetChild(typeNum) : nullptr;
-  if (!root) {
-    world().log().Warning("AllTrigger: no pad " + std::string(TriggerTypeName(type)) + " " + std::to_string(typeNum) +
-                          " to offer");
-    return;
-  }
-  root->gameObject().SetActive(true);
+  Transform* root =
+      ChildPart(*this, Group(type), typeNum,
+                "pad root " + std::string(TriggerTypeName(type)) + " " + std::to_string(typeNum) + " to offer");
+  if (root) root->gameObject().SetActive(true);
 }
 
 bool AllTrigger::IsCurrent() const {

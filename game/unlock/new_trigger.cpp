@@ -1,5 +1,6 @@
 #include "game/unlock/new_trigger.h"
 
+#include "engine/core/class_statics.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/store/key_value_store.h"
@@ -8,6 +9,8 @@
 namespace game {
 
 NewTrigger::Checked NewTrigger::check;
+
+const engine::ClassStatics kClassStatics(&NewTrigger::ResetStatics);  // on the list every World resets
 
 void NewTrigger::ResetStatics() {
   check.Clear();

@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "game/core/m_coin.h"
 #include "game/core/m_main.h"
+#include "game/core/parts.h"
 #include "game/core/prefeb_need.h"
 #include "game/core/process.h"
 #include "game/core/save_records.h"
@@ -46,6 +47,14 @@ Transform* Trigger::PadRoot() const {
 Transform* Trigger::Group() const {
   Transform* root = PadRoot();
   return root ? root->parent() : nullptr;
+}
+
+Trigger* Trigger::PadIn(const engine::Component& owner, const Transform* group, int typeNum) {
+  Transform* root = ChildPart(owner, group, typeNum, "pad root " + std::to_string(typeNum));
+  Transform* pad = root ? ChildPart(owner, root, kPadChild, "pad object") : nullptr;
+  auto* trigger = pad ? pad->gameObject().GetComponent<Trigger>() : nullptr;
+  if (pad && !trigger) LogMissingPart(owner, "Trigger", "pad object '" + pad->gameObject().name() + "'");
+  return trigger;
 }
 
 AllTrigger* Trigger::Builder() const {
@@ -102,64 +111,63 @@ void Trigger::Start() {
     WaitForShowcase();
   }
   SetUpIcon();
-  ShowPrice();
+  if (HasPart(*this, price, "price label")) ShowPrice();
   if (!unlock && type == TriggerType::playerLevel && typeNum == 1) {
     // The capacity upgrade waits behind the speed upgrade while that one is on offer.
-    Transform* speedRoot = Group()->GetChild(0);
-    Transform* speedPad = speedRoot ? speedRoot->GetChild(kPadChild) : nullptr;
-    if (speedPad && speedPad->gameObject().activeInHierarchy()) {
-      if (Trigger* speed = speedPad->gameObject().GetComponent<Trigger>()) speed->next = &gameObject();
+    Trigger* speed = PadIn(*this, Group(), 0);
+    if (speed && speed->gameObject().activeInHierarchy()) {
+      speed->next = &gameObject();
       gameObject().SetActive(false);
     }
   }
   const bool desk = type == TriggerType::cashierDesk || type == TriggerType::itemDesk || type == TriggerType::makerDesk;
-  if (Transform* marker = transform().GetChild(kMarkerChild); marker && desk) marker->gameObject().SetActive(true);
+  if (desk) ShowMarker();
+}
+
+void Trigger::ShowMarker() {
+  ENGINE_CHECK(world().log(), marker, PartOwner(*this) + ": its template handed it no marker");
+  marker->SetActive(true);
 }
 
 void Trigger::SetUpIcon() {
-  Transform* holder = transform().GetChild(kIconChild);
-  if (!holder) return;
-  int sprite = -1;
-  int caption = -1;
+  ENGINE_CHECK(world().log(), iconHolder, PartOwner(*this) + ": its template handed it no icon holder");
+  engine::GameObject* holder = iconHolder.get();
+  int spriteNum = -1;
+  int captionNum = -1;
   switch (type) {
     case TriggerType::playerLevel:
-      sprite = caption = typeNum + 3;
+      spriteNum = captionNum = typeNum + 3;
       break;
     case TriggerType::worker:
-      sprite = (typeNum == 1 || typeNum == 3) ? 5 : 0;  // the cashiers' own icon
-      caption = 0;
+      spriteNum = (typeNum == 1 || typeNum == 3) ? 5 : 0;  // the cashiers' own icon
+      captionNum = 0;
       break;
     case TriggerType::workerLevel1:
     case TriggerType::workerLevel3:
-      sprite = caption = typeNum % 2 + 1;
+      spriteNum = captionNum = typeNum % 2 + 1;
       break;
     default:
-      holder->gameObject().SetActive(false);
+      holder->SetActive(false);
       return;
   }
-  Transform* iconObject = holder->GetChild(0);
-  Transform* captionObject = iconObject ? iconObject->GetChild(0) : nullptr;
-  auto* icon = iconObject ? iconObject->gameObject().GetComponent<engine::Image>() : nullptr;
-  auto* text = captionObject ? captionObject->gameObject().GetComponent<engine::Text>() : nullptr;
-  if (sprite >= static_cast<int>(PrefebNeed::sprites.size()) ||
-      caption >= static_cast<int>(PrefebNeed::strings.size())) {
-    world().log().Error("Trigger: pad " + PadName(type, typeNum) + " needs icon " + std::to_string(sprite) +
-                        " and caption " + std::to_string(caption) + ", the asset registry has " +
+  if (spriteNum >= static_cast<int>(PrefebNeed::sprites.size()) ||
+      captionNum >= static_cast<int>(PrefebNeed::strings.size())) {
+    world().log().Error("Trigger: pad " + PadName(type, typeNum) + " needs icon " + std::to_string(spriteNum) +
+                        " and caption " + std::to_string(captionNum) + ", the asset registry has " +
                         std::to_string(PrefebNeed::sprites.size()) + " and " +
                         std::to_string(PrefebNeed::strings.size()));
-    holder->gameObject().SetActive(false);
+    holder->SetActive(false);
     return;
   }
-  holder->gameObject().SetActive(true);
-  if (icon) icon->sprite = PrefebNeed::sprites[static_cast<std::size_t>(sprite)];
-  if (text) text->text = PrefebNeed::strings[static_cast<std::size_t>(caption)];
+  holder->SetActive(true);
+  ENGINE_CHECK(world().log(), icon && caption, PartOwner(*this) + ": its template handed it no icon image or caption");
+  icon->sprite = PrefebNeed::sprites[static_cast<std::size_t>(spriteNum)];
+  caption->text = PrefebNeed::strings[static_cast<std::size_t>(captionNum)];
 }
 
 void Trigger::ShowPrice() {
-  Transform* label = transform().GetChild(kPriceChild);
-  if (auto* text = label ? label->gameObject().GetComponentInChildren<engine::Text>(true) : nullptr) {
-    text->text = std::to_string(needNum);
-  }
+  // Checked at start; a missing label stays silent while paying.
+  if (engine::Text* text = price.get()) text->text = std::to_string(needNum);
 }
 
 // --- the camera showcase --------------------------------------------------------------------
@@ -276,16 +284,16 @@ void Trigger::PauseWorkerGroup() {
   group->gameObject().SetActive(false);
   engine::Ref<Transform> groupRef(group);
   const int nextNum = typeNum + 1;
-  Invoke("ShowWorkerGroup", kGroupPause, [groupRef, nextNum] {
+  Invoke("ShowWorkerGroup", kGroupPause, [this, groupRef, nextNum] {
     Transform* g = groupRef.get();
     if (!g) return;
     g->gameObject().SetActive(true);
-    Transform* root = g->GetChild(nextNum);
-    Transform* pad = root ? root->GetChild(kPadChild) : nullptr;
-    if (!pad) return;
-    if (Trigger* following = pad->gameObject().GetComponent<Trigger>()) following->LockTime();
-    pad->SetLocalScale(vec3(0.0f));
-    g->gameObject().world().tweens().Scale(*pad, vec3(kRestScale), kGrowSeconds);
+    if (nextNum >= g->childCount()) return;  // the last upgrade of its row
+    Trigger* following = PadIn(*this, g, nextNum);
+    if (!following) return;
+    following->LockTime();
+    following->transform().SetLocalScale(vec3(0.0f));
+    g->gameObject().world().tweens().Scale(following->transform(), vec3(kRestScale), kGrowSeconds);
   });
 }
 
@@ -297,7 +305,7 @@ void Trigger::Unlock() {
   gameObject().SetActive(false);
   if (engine::GameObject* shown = next.get()) shown->SetActive(true);
   if (BuildsStation(type)) BuildStation();
-  if (Transform* container = PadRoot()->GetChild(kBuildChild)) {
+  if (Transform* container = build.get()) {
     container->gameObject().SetActive(true);
     container->SetLocalScale(vec3(0.0f));
     world().tweens().Scale(*container, vec3(1.0f), kGrowSeconds).SetEase(engine::Ease::OutExpo);
@@ -342,8 +350,8 @@ void Trigger::BuildStation() {
                           "; nothing is built");
     return;
   }
-  Transform* container = PadRoot()->GetChild(kBuildChild);
-  if (!container) return;
+  ENGINE_CHECK(world().log(), build, PartOwner(*this) + ": its template handed it no build container");
+  Transform* container = build.get();
   // Made inside the hidden container, so the station wakes up in its level when the container shows.
   engine::GameObject* station = world().Instantiate(name, container);
   if (!station) return;
@@ -364,10 +372,9 @@ void Trigger::LockTime() {
 }
 
 void Trigger::ImageScale(bool b) {
-  Transform* floor = transform().GetChild(kFloorChild);
-  if (!floor) return;
+  ENGINE_CHECK(world().log(), floor, PartOwner(*this) + ": its template handed it no floor");
   const vec3 to = floor->localScale() + vec3(b ? 0.01f : -0.01f);
-  world().tweens().Scale(*floor, to, kScaleSeconds).OnComplete([this, b] { ImageScale(!b); });
+  world().tweens().Scale(*floor.get(), to, kScaleSeconds).OnComplete([this, b] { ImageScale(!b); });
 }
 
 void Trigger::CheckPlayerLevel(engine::GameObject* last) {

@@ -8,6 +8,8 @@
 namespace engine {
 class Collider;
 class GameObject;
+class Image;
+class Text;
 class Transform;
 }  // namespace engine
 
@@ -20,16 +22,14 @@ class PlayerMove;
 // at a quickening pace and its price in the save record counts down; at 0 it builds, hires or
 // upgrades what it stands for and reports to its builder. A pad finds its kind and number from its
 // place in the builder's tree: group (named after the kind) / pad root (pad number) / this object.
+// Its own parts (floor, price label, icon holder, marker, build container) are handed over by the pad
+// template; a missing one is logged at start and its step skipped.
 class Trigger final : public engine::Component {
  public:
-  // Children of the pad root.
+  // The pad object is child 0 of its pad root: the builder and the pads find each other's pads by it.
   static constexpr int kPadChild = 0;
-  static constexpr int kBuildChild = 1;
-  // Children of the pad object.
-  static constexpr int kFloorChild = 0;
-  static constexpr int kPriceChild = 2;
-  static constexpr int kIconChild = 4;  // its child 0 the icon image, whose child 0 the caption
-  static constexpr int kMarkerChild = 5;
+  // The pad object of pad `typeNum` in `group`; null, with a warning from `owner`, when it is not there.
+  static Trigger* PadIn(const engine::Component& owner, const engine::Transform* group, int typeNum);
 
   static constexpr float kStandScale = 0.6f;
   static constexpr float kRestScale = 0.5f;
@@ -55,6 +55,15 @@ class Trigger final : public engine::Component {
   bool isLockedTime = false;
   int payCount = 1;
   engine::Ref<engine::GameObject> next;
+
+  // Handed over by the pad template.
+  engine::Ref<engine::Transform> floor;        // sized by the builder, pulsed by ImageScale
+  engine::Ref<engine::Text> price;             // shows needNum
+  engine::Ref<engine::GameObject> iconHolder;  // shown for the kinds with an icon
+  engine::Ref<engine::Image> icon;
+  engine::Ref<engine::Text> caption;
+  engine::Ref<engine::GameObject> marker;  // shown on desk pads
+  engine::Ref<engine::Transform> build;    // the pad root's container for what the pad builds
 
   void Unlock();
   // One coin paid into this pad; only the paying step calls it.
@@ -88,6 +97,7 @@ class Trigger final : public engine::Component {
   void Pay(engine::Collider& other);
   void ShowPrice();
   void SetUpIcon();
+  void ShowMarker();
   void WaitForShowcase();
   void CheckShowcase();
   void PauseWorkerGroup();

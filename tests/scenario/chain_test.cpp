@@ -70,10 +70,9 @@ TEST_F(ChainTest, WoolFromTheSheepEndsOnTheShelfAsYarnInItsDisplayedLook) {
   ASSERT_TRUE(WalkTo(VolumeCentre(sheep->gameObject())));
   ASSERT_TRUE(FramesUntil([&] { return Hand().handItemNum() == full; }, 60 * 20));
   EXPECT_EQ(Carried(), std::vector<ItemType>(static_cast<std::size_t>(full), ItemType::i10));
-  // "Max" over the full stack, on the label's child 1 where the hand writes it.
+  // "Max" over the full stack, in the label's text.
   ASSERT_TRUE(Hand().maxCvs->activeSelf());
-  const auto* maxText =
-      Hand().maxCvs->transform().GetChild(game::PlayerHand::kMaxLabelText)->gameObject().GetComponent<engine::Text>();
+  const auto* maxText = Hand().maxCvs->GetComponentInChildren<engine::Text>(true);
   ASSERT_NE(maxText, nullptr);
   EXPECT_EQ(maxText->text, "Max");
 

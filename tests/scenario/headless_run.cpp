@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "app/command_line.h"
 #include "app/headless_runner.h"
@@ -19,7 +20,13 @@ nlohmann::json PlayHeadless(const std::filesystem::path& dataDir, const std::str
   options.dataDir = dataDir.string();
   options.level = level;
   options.dumpFile = (dataDir / "dump.json").string();
+  // The run's own log echoes warnings and errors to stderr, one line each (repeats as a count).
+  testing::internal::CaptureStderr();
   EXPECT_EQ(app::RunHeadless(options, parse.commands), 0);
+  std::istringstream echoed(testing::internal::GetCapturedStderr());
+  for (std::string line; std::getline(echoed, line);) {
+    if (line.starts_with("[warning] ") || line.starts_with("[error] ")) ADD_FAILURE() << "the run wrote " << line;
+  }
   std::ifstream dump(options.dumpFile);
   return dump ? nlohmann::json::parse(dump) : nlohmann::json();
 }

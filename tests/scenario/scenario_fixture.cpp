@@ -30,9 +30,43 @@ ScenarioTest::ScenarioTest(const std::string& levelTemplate) : levelTemplate_(le
   Start();
 }
 
+void ScenarioTest::ExpectLogged(std::string fragment) {
+  expectedLog_.push_back(std::move(fragment));
+}
+
+void ScenarioTest::CheckLog() {
+  if (!world) return;
+  const std::deque<engine::LogLine>& lines = world->log().Lines();
+  const std::size_t fresh = world->log().written() - checkedLines_;
+  if (fresh > lines.size()) ADD_FAILURE() << fresh - lines.size() << " log lines went unchecked (no longer kept)";
+  std::vector<bool> seen(expectedLog_.size(), false);
+  for (std::size_t i = lines.size() - std::min(fresh, lines.size()); i < lines.size(); ++i) {
+    const engine::LogLine& line = lines[i];
+    if (line.level < engine::LogLevel::Warning) continue;
+    bool expected = false;
+    for (std::size_t k = 0; k < expectedLog_.size(); ++k) {
+      if (line.text.find(expectedLog_[k]) != std::string::npos) expected = seen[k] = true;
+    }
+    if (!expected)
+      ADD_FAILURE() << "unexpected " << (line.level == engine::LogLevel::Error ? "error" : "warning") << ": "
+                    << line.text;
+  }
+  for (std::size_t k = 0; k < expectedLog_.size(); ++k) {
+    if (!seen[k]) ADD_FAILURE() << "expected a warning or error containing \"" << expectedLog_[k] << "\"";
+  }
+  expectedLog_.clear();
+  checkedLines_ = world->log().written();
+}
+
+void ScenarioTest::TearDown() {
+  CheckLog();
+}
+
 void ScenarioTest::Restart(const std::function<void()>& beforeStart) {
   world->Quit();
+  CheckLog();
   world.reset();
+  checkedLines_ = 0;
   game::ResetAllStatics();
   if (beforeStart) beforeStart();
   Start();

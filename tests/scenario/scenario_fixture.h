@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
@@ -35,6 +36,14 @@ class ScenarioTest : public ::testing::Test {
   // With `levelTemplate` loaded in place of the stored level, as --level does.
   explicit ScenarioTest(const std::string& levelTemplate);
   ~ScenarioTest() override;
+
+  // A warning or error containing `fragment` is part of the test: it must be written before the test
+  // ends (or before the next Restart), and it does not fail the test. Any other warning or error does.
+  void ExpectLogged(std::string fragment);
+  // Fails the test for every warning or error since the last check that no ExpectLogged fragment
+  // covers, and for every expected fragment not seen; the test's end and Restart run it.
+  void CheckLog();
+  void TearDown() override;
 
   // Quits the game as the app does on exit (the save record is written) and starts it again on the
   // same data folder; `beforeStart` runs in between, on the files the quit left.
@@ -80,6 +89,8 @@ class ScenarioTest : public ::testing::Test {
   std::unique_ptr<engine::World> world;
 
  private:
+  std::vector<std::string> expectedLog_;
+  std::size_t checkedLines_ = 0;  // the log's written() when CheckLog last looked
   engine::vec2 pointer_{0.0f};
   void Start();
 

@@ -73,7 +73,7 @@ class ShopTest : public ScenarioTest {
   }
   // What pad k of `type` built: the station in its build container, or null.
   engine::GameObject* Built(TriggerType type, int k) const {
-    engine::Transform* container = Pad(type, k).PadRoot()->GetChild(game::Trigger::kBuildChild);
+    engine::Transform* container = Pad(type, k).build.get();
     return container && container->childCount() > 0 ? &container->GetChild(0)->gameObject() : nullptr;
   }
   int CountInLevel(const std::string& name) const {
@@ -255,7 +255,7 @@ TEST_F(ShopTest, EveryPlaceACharacterWalksToIsReachableInTheFinishedShop) {
   EXPECT_EQ(places.size(), 9u + 2u + 12u + 7u + 4u);  // twelve spawners, seven desk outputs, four desk inputs
   places.push_back({"trash point", shop::kTrashPoint});
   places.push_back({"thief's theft", shop::kThiefTake});
-  for (std::size_t i = 0; i < 2; ++i) places.push_back({"cashier post " + std::to_string(i), game::kCashierPosts[i]});
+  for (std::size_t i = 0; i < 2; ++i) places.push_back({"cashier post " + std::to_string(i), shop::kCashierPosts[i]});
   std::vector<Place> entries{{"staff entry", shop::kStaffEntry}};
   for (vec3 door : shop::kCustomerDoors) entries.push_back({"customer door", door});
   places.insert(places.end(), entries.begin(), entries.end());

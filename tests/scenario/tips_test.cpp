@@ -93,9 +93,9 @@ TEST_F(TipsTest, NoArrowWithTipsOffOrWithNoPadOnOffer) {
 
   // Every pad on offer taken away: nothing to point at.
   for (int kind = 0; kind < game::kTriggerTypeCount; ++kind) {
-    for (int num = 0; game::Trigger* pad = Builder().Pad(static_cast<TriggerType>(kind), num); ++num) {
-      pad->gameObject().SetActive(false);
-    }
+    const auto type = static_cast<TriggerType>(kind);
+    const int count = static_cast<int>(game::PriceEntries(*game::Process::normalData, type).size());
+    for (int num = 0; num < count; ++num) Builder().Pad(type, num)->gameObject().SetActive(false);
   }
   Frames(30);
   EXPECT_EQ(Tips().target(), nullptr);

@@ -4,6 +4,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/world.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/content/production_test_level.h"
 #include "game/core/m_level.h"
@@ -32,9 +33,7 @@ class WalkTest : public ScenarioTest {
 
   long Steps() const { return world->time().fixedStepCount; }
   game::UI_Control& Joystick() const { return *game::UI_Control::ui_Control; }
-  engine::GameObject& Base() const {
-    return Joystick().transform().GetChild(game::UI_Control::kBaseChild)->gameObject();
-  }
+  engine::GameObject& Base() const { return Joystick().bigCircle->gameObject(); }
   // Active, enabled cameras in the scene (an active camera has always woken).
   int ActiveCameras() const {
     int count = 0;
@@ -43,10 +42,7 @@ class WalkTest : public ScenarioTest {
     }
     return count;
   }
-  std::string PressLabel() const {
-    const engine::Transform* label = Joystick().transform().GetChild(game::UI_Control::kLabelChild);
-    return label->gameObject().GetComponent<engine::Text>()->text;
-  }
+  std::string PressLabel() const { return Joystick().pressLabel->text; }
 };
 
 TEST_F(WalkTest, ADragRightForTwoSecondsWalksAlongXByTheStickDistance) {
@@ -78,7 +74,7 @@ TEST_F(WalkTest, ADragRightForTwoSecondsWalksAlongXByTheStickDistance) {
   const vec3 stopped = PlayerRoot().transform().position();
   Frames(30);
   EXPECT_EQ(PlayerRoot().transform().position(), stopped);
-  EXPECT_GT(PlayerRoot().transform().GetChild(game::PlayerMove::kBodyChild)->forward().x, 0.99f);
+  EXPECT_GT(Player().body->forward().x, 0.99f);
   EXPECT_FALSE(Base().activeSelf());
   EXPECT_EQ(Joystick().speed, 0.0f);
 }

@@ -217,4 +217,39 @@ TEST(Lifecycle, PauseAndQuitReachActiveComponents) {
   EXPECT_TRUE(off->seen.empty());
 }
 
+// The default frame and trigger hooks mark a class as not needing that pass; an override that called
+// one would silently never run again, so the call must not compile. Checked from inside a subclass,
+// where a protected hook would be callable.
+struct Overrider : engine::Component {
+  template <class Self>
+  static constexpr bool kCallsBaseUpdate = requires(Self& self) {
+    self.engine::Component::Update();
+  };
+  template <class Self>
+  static constexpr bool kCallsBaseFixedUpdate = requires(Self& self) {
+    self.engine::Component::FixedUpdate();
+  };
+  template <class Self>
+  static constexpr bool kCallsBaseLateUpdate = requires(Self& self) {
+    self.engine::Component::LateUpdate();
+  };
+  template <class Self>
+  static constexpr bool kCallsBaseStart = requires(Self& self) {
+    self.engine::Component::Start();
+  };
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+static_assert(Overrider::kCallsBaseStart<Overrider>, "the probe sees the hooks a subclass may call");
+static_assert(!Overrider::kCallsBaseUpdate<Overrider>);
+static_assert(!Overrider::kCallsBaseFixedUpdate<Overrider>);
+static_assert(!Overrider::kCallsBaseLateUpdate<Overrider>);
+
+TEST(Lifecycle, AnOverriddenFrameHookKeepsRunning) {
+  World world;
+  auto* overrider = world.CreateObject("o")->AddComponent<Overrider>();
+  StepFrames(world, 5);
+  EXPECT_EQ(overrider->updates, 5);
+}
+
 }  // namespace

@@ -141,5 +141,39 @@ TEST(LogFile, KeepsTheRunsLinesBesideTheLastRunsAndStopsAtItsBound) {
   std::filesystem::remove_all(folder);
 }
 
+// The steps a check guards: each returns early when its condition fails.
+int Halve(Log& log, int n) {
+  ENGINE_CHECK(log, n % 2 == 0, "Halve: " + std::to_string(n) + " is odd", -1);
+  return n / 2;
+}
+void Count(Log& log, const int* counter, int& seen) {
+  ENGINE_CHECK(log, counter != nullptr, "Count: nothing to count");
+  seen += *counter;
+}
+
+TEST(LogCheck, AFailedCheckWritesItsConditionFileAndLineAndReturns) {
+  Log log;
+  log.SetEchoLevel(static_cast<int>(LogLevel::Error) + 1);
+  EXPECT_EQ(Halve(log, 8), 4);
+  EXPECT_TRUE(log.Lines().empty()) << "a check that holds writes nothing";
+
+  EXPECT_EQ(Halve(log, 7), -1);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+  const std::string& line = log.Lines()[0].text;
+  EXPECT_EQ(line.rfind("Halve: 7 is odd (check `n % 2 == 0` failed at log_test.cpp:", 0), 0u) << line;
+
+  int seen = 0;
+  const int three = 3;
+  Count(log, &three, seen);
+  Count(log, nullptr, seen);
+  EXPECT_EQ(seen, 3) << "the failed step was skipped";
+  ASSERT_EQ(log.Lines().size(), 2u);
+  EXPECT_NE(log.Lines()[1].text.find("Count: nothing to count (check `counter != nullptr` failed at log_test.cpp:"),
+            std::string::npos)
+      << log.Lines()[1].text;
+  EXPECT_EQ(log.written(), 2u);
+}
+
 }  // namespace
 }  // namespace engine

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/core/m_main.h"
@@ -128,6 +130,70 @@ TEST_F(ShellTest, OnAPadTheVibrationToggleHidesItself) {
   ASSERT_NE(toggle, nullptr);
   EXPECT_FALSE(toggle->activeSelf());
   EXPECT_EQ(game::VibratorManager::subscriberCount(), 0u);
+}
+
+}  // namespace
+}  // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+struct PanelCase {
+  const char* name;
+  int childrenBeforeToggle;  // the toggle sits at this place of the panel (2 as built)
+  bool toggleHasButton;
+  bool toggleHasMark;
+  const char* warning;  // the one line the button writes, or "" for none
+};
+
+// The panel is read by place: child 2 carries the toggle, whose child 0 is the mark. A panel that
+// drifted from that is told once, when the button is made, and the rest of the button still works.
+TEST(SettingControlLayout, APanelOffItsLayoutIsToldAndTheButtonStillOpensIt) {
+  const PanelCase cases[] = {
+      {"as built", 2, true, true, ""},
+      {"toggle moved up", 1, true, true, "no toggle button in child 2 of 'Panel', which has 2 children"},
+      {"toggle moved down", 3, true, true, "no button in the panel's toggle 'Widget'"},
+      {"toggle without a button", 2, false, true, "no button in the panel's toggle 'Toggle'"},
+      {"toggle without its mark", 2, true, false, "no toggle mark in child 0 of 'Toggle', which has 0 children"},
+  };
+  for (const PanelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::World world;
+    engine::Transform* mark = nullptr;
+    world.templates().Register("Settings", [&](engine::World& w) {
+      engine::GameObject* root = w.CreateObject("SettingButton");
+      engine::GameObject* panel = w.CreateObject("Panel", &root->transform());
+      for (int i = 0; i < c.childrenBeforeToggle; ++i) w.CreateObject("Widget", &panel->transform());
+      engine::GameObject* toggle = w.CreateObject("Toggle", &panel->transform());
+      if (c.toggleHasButton) toggle->AddComponent<engine::Button>();
+      if (c.toggleHasMark) mark = &w.CreateObject("Mark", &toggle->transform())->transform();
+      root->AddComponent<engine::Button>();
+      root->AddComponent<game::SettingControl>()->show = panel;
+      return root;
+    });
+    engine::GameObject* root = world.Instantiate("Settings");
+    auto* control = root->GetComponent<game::SettingControl>();
+    std::vector<std::string> warnings;
+    for (const engine::LogLine& line : world.log().Lines()) {
+      if (line.level >= engine::LogLevel::Warning) warnings.push_back(line.text);
+    }
+    const bool asBuilt = std::string(c.warning).empty();
+    if (asBuilt) {
+      EXPECT_TRUE(warnings.empty()) << warnings.front();
+    } else {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find("SettingControl on 'SettingButton': " + std::string(c.warning)), std::string::npos)
+          << warnings[0];
+    }
+    control->ChangeState();  // a drifted panel has no mark to flip, and nothing crashes
+    if (mark) {
+      EXPECT_EQ(mark->gameObject().activeSelf(), !asBuilt);
+    }
+    engine::GameObject* panel = control->show.get();
+    const bool shown = panel->activeSelf();
+    control->OpenSet();
+    EXPECT_NE(panel->activeSelf(), shown);
+  }
 }
 
 }  // namespace

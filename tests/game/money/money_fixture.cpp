@@ -68,11 +68,12 @@ engine::Transform& MoneyTest::MakePlayer() {
   engine::Transform* root = nullptr;
   Build([&](engine::World& w) {
     root = &MakeBody("PlayerRoot", "Player");
-    w.CreateObject("PlayerRotateBody", root);
+    engine::GameObject* turning = w.CreateObject("PlayerRotateBody", root);
     engine::GameObject* camera = w.CreateObject("GameCamera", root);
     camera->transform().SetLocalPosition(engine::vec3(0.0f, 20.0f, -20.0f));
-    camera->AddComponent<engine::Camera>();
-    root->gameObject().AddComponent<game::PlayerMove>();
+    auto* mover = root->gameObject().AddComponent<game::PlayerMove>();
+    mover->body = &turning->transform();
+    mover->mainCamera = camera->AddComponent<engine::Camera>();
     return &root->gameObject();
   });
   return *root;

@@ -64,7 +64,7 @@ TEST_F(MoneyTriggerTest, PaymentOfThreeOntoTwoFliesFromAbovePayerToSlotsTwoToFou
     EXPECT_NEAR(glm::distance(at, pile.SlotPosition(k)), 0.0f, 1e-4f) << k;
   }
   // Slot k is the desk's slot marker k.
-  const engine::Transform& markers = *pile.transform().parent()->GetChild(MoneyTrigger::kDeskSlotsChild);
+  const engine::Transform& markers = *pile.slots;
   EXPECT_EQ(pile.SlotPosition(3), markers.GetChild(3)->position());
 
   for (int nothing : {0, -4}) {
@@ -76,7 +76,7 @@ TEST_F(MoneyTriggerTest, PaymentOfThreeOntoTwoFliesFromAbovePayerToSlotsTwoToFou
 
 TEST_F(MoneyTriggerTest, MoneyBeyondTheMarkersLiesOnTheFirstOnesAgainAndLeavesNewestFirst) {
   MoneyTrigger& pile = SavedPile(0);
-  const engine::Transform& markers = *pile.transform().parent()->GetChild(MoneyTrigger::kDeskSlotsChild);
+  const engine::Transform& markers = *pile.slots;
   const int slots = markers.childCount();
   pile.InsMoney(slots + 2, pile.transform());
   StepSeconds(MoneyTrigger::kFlyTime + 0.05f);

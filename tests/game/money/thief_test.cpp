@@ -84,9 +84,7 @@ class ThiefTest : public MoneyTest {
     return StepUntil([&] { return thief.takeOver; });
   }
 
-  engine::Transform& Zone() const {
-    return *player->transform().GetChild(game::PlayerMove::kBodyChild)->GetChild(game::PlayerMove::kCatchZoneChild);
-  }
+  engine::Transform& Zone() const { return player->catchZone->transform(); }
   bool Chasing() const { return player->anm->GetBool("Catch"); }
   // The chase as the player sees it: "Catch", the prop and the zone.
   void ExpectNoChase() const {

@@ -20,8 +20,8 @@ using game::AIWorker;
 
 constexpr vec3 kShelfStand{10.0f, 0.0f, 30.0f};
 constexpr vec3 kSourceAt{20.0f, 0.0f, 34.0f};
-constexpr vec3 kEntryPoint{29.0f, 0.0f, 40.0f};  // where hired staff appear
-constexpr vec3 kTrashPoint{15.0f, 0.0f, 27.0f};  // where workers throw leftovers away
+constexpr vec3 kEntryPoint = AIWorker::kEntryPoint;
+constexpr vec3 kTrashPoint = AIWorker::kTrashPoint;
 
 bool IsSpawnerSlot(int slot) {
   return (slot >= 0 && slot <= 3) || (slot >= 7 && slot <= 10) || (slot >= 13 && slot <= 16);
@@ -38,7 +38,7 @@ float Flat(vec3 a, vec3 b) {
 
 std::vector<engine::Ref<engine::GameObject>> Carried(const AIWorker& worker) {
   std::vector<engine::Ref<engine::GameObject>> items;
-  const engine::Transform* hand = worker.transform().GetChild(AIWorker::kHandChild);
+  const engine::Transform* hand = worker.hand.get();
   for (int i = 0; i < hand->childCount(); ++i) items.emplace_back(hand->GetChild(i)->gameObject());
   return items;
 }
@@ -205,7 +205,7 @@ TEST_P(LoadingTest, LoadsOneItemEvery0_2sUpToFourAndLeavesWhenTheSourceRunsDry) 
   }
 
   StepSteps(Steps(0.5f) + 1);  // the last item's move into the hand
-  const engine::Transform* hand = worker.transform().GetChild(AIWorker::kHandChild);
+  const engine::Transform* hand = worker.hand.get();
   for (int i = 0; i < hand->childCount(); ++i) {
     const vec3 at = hand->GetChild(i)->localPosition();
     EXPECT_NEAR(at.y, 7.25f + 0.75f * static_cast<float>(i), 1e-3f) << "item " << i;
@@ -401,7 +401,27 @@ TEST_F(AIWorkerTest, AHiredWorkerAppearsAtTheStaffEntryAndWaitsThereWithoutATask
   EXPECT_TRUE(worker.IsInvoking("CheckDesk"));
 }
 
-TEST_F(AIWorkerTest, AWalkingWorkerStuckOnOneSpotIsNudgedForwardEvery201Frames) {
+// A level being replaced is hidden until it goes, and its workers' retries still run; the registry
+// they would read belongs to the new level by then.
+TEST_F(AIWorkerTest, AHiddenWorkerTakesNoTaskFromTheRegistryOfTheLevelInPlay) {
+  AIWorker& worker = Hire(game::kShelfWorkerTemplate);
+  ASSERT_EQ(worker.state(), AIWorker::kIdle);  // nothing to carry yet: it retries every 0.1 s
+  worker.gameObject().SetActive(false);
+  MakeShelf(1, kShelfStand);
+  game::OnlyTake& source = MakeOutput(4, vec3(-40.0f, 0.0f, -40.0f), 1);
+  StepSteps(Steps(1.0f));
+  EXPECT_EQ(worker.state(), AIWorker::kIdle);
+  EXPECT_EQ(source.transform().childCount(), 1);
+  EXPECT_FALSE(worker.IsInvoking("CheckDesk"));  // its retries end with it
+}
+
+// The stuck check's frames are frames of a 60 Hz display: the same game time at 120 Hz.
+class StuckPaceTest : public AIWorkerTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(DisplayRates, StuckPaceTest, ::testing::Values(60, 120));
+
+TEST_P(StuckPaceTest, AWalkingWorkerStuckOnOneSpotIsNudgedForwardEvery201Frames) {
+  const int r = GetParam() / 60;  // rendered frames per 60 Hz frame
   MakeShelf(1, kShelfStand);
   MakeOutput(4, vec3(-40.0f, 0.0f, -40.0f), 1);
   AIWorker& worker = Hire(game::kShelfWorkerTemplate);
@@ -413,9 +433,9 @@ TEST_F(AIWorkerTest, AWalkingWorkerStuckOnOneSpotIsNudgedForwardEvery201Frames) 
 
   std::vector<int> nudges;
   vec3 last = worker.transform().position();
-  for (int frame = 0; frame < 500; ++frame) {
+  for (int frame = 0; frame < 500 * r; ++frame) {
     const vec3 forward = worker.transform().forward();
-    StepSteps(1);
+    world.Step(1.0f / static_cast<float>(GetParam()));
     const vec3 now = worker.transform().position();
     if (Flat(now, last) > 0.2f) {
       nudges.push_back(frame);
@@ -425,7 +445,7 @@ TEST_F(AIWorkerTest, AWalkingWorkerStuckOnOneSpotIsNudgedForwardEvery201Frames) 
     last = now;
   }
   ASSERT_GE(nudges.size(), 2u);
-  EXPECT_EQ(nudges[1] - nudges[0], 201);
+  EXPECT_EQ(nudges[1] - nudges[0], 201 * r);
 }
 
 }  // namespace

@@ -47,20 +47,15 @@ class CustomerTest : public npc_test::SaleTest {
     return orders;
   }
 
-  static engine::Transform& Model(AICus& c) {
-    return *c.transform().GetChild(AICus::kModelChild)->GetChild(AICus::kModelInner)->GetChild(AICus::kModelNode);
-  }
   static std::vector<int> ShownOutfits(AICus& c) {
     std::vector<int> shown;
-    engine::Transform* outfits = Model(c).GetChild(AICus::kOutfitsChild);
+    engine::Transform* outfits = c.outfits.get();
     for (int i = 0; i < outfits->childCount(); ++i) {
       if (outfits->GetChild(i)->gameObject().activeSelf()) shown.push_back(i);
     }
     return shown;
   }
-  static std::size_t BodyMaterials(AICus& c) {
-    return Model(c).GetChild(AICus::kBodyChild)->gameObject().GetComponent<engine::MeshRenderer>()->materials().size();
-  }
+  static std::size_t BodyMaterials(AICus& c) { return c.body->materials().size(); }
 };
 TEST_F(CustomerTest, OrdersFollowTheGoodsOnOffer) {
   BuildShop({ItemType::i11, ItemType::i12});
@@ -97,7 +92,7 @@ TEST_F(CustomerTest, AHalfValueMakesExactlyOneSpecialCustomerAtATime) {
   }
 
   // Once the special one is gone, the next customer to start takes its place.
-  engine::Transform* container = spawner->transform().GetChild(AllCustomer::kContainerChild);
+  engine::Transform* container = spawner->container.get();
   world.Destroy(&container->GetChild(0)->gameObject());
   StepSteps(1);
   EXPECT_FALSE(AllCustomer::specilCus);
@@ -232,33 +227,43 @@ TEST_F(CustomerTest, RawGoodsKeepTheWishToChange) {
   EXPECT_EQ(BodyMaterials(plain), 1u);
 }
 
-TEST_F(CustomerTest, SpawnerWaitsFortyFramesThenSpawnsOneAFrame) {
+// The spawner's frames are frames of a 60 Hz display: at 120 Hz every count takes twice the frames.
+class SpawnPaceTest : public CustomerTest, public ::testing::WithParamInterface<int> {
+ protected:
+  int PerFrame() const { return GetParam() / 60; }  // rendered frames per 60 Hz frame
+  void Frame() { world.Step(1.0f / static_cast<float>(GetParam())); }
+};
+
+INSTANTIATE_TEST_SUITE_P(DisplayRates, SpawnPaceTest, ::testing::Values(60, 120));
+
+TEST_P(SpawnPaceTest, SpawnerWaitsFortyFramesThenSpawnsOneAFrame) {
   BuildShop({ItemType::i11});
   SetItemUnlock(1.0f);
   game::Process::normalData->cusNum = 5;
+  const int r = PerFrame();
   std::vector<int> counts;
-  for (int frame = 1; frame <= 46; ++frame) {
-    StepSteps(1);
+  for (int frame = 1; frame <= 46 * r; ++frame) {
+    Frame();
     counts.push_back(spawner->cusNum());
   }
-  EXPECT_EQ(counts[39], 0) << "frame 40";
-  EXPECT_EQ(counts[40], 1) << "frame 41";
-  EXPECT_EQ(counts[44], 5) << "frame 45";
-  EXPECT_EQ(counts[45], 5) << "the maximum holds";
+  EXPECT_EQ(counts[40 * r - 1], 0) << "frame 40";
+  EXPECT_EQ(counts[41 * r - 1], 1) << "frame 41";
+  EXPECT_EQ(counts[45 * r - 1], 5) << "frame 45";
+  EXPECT_EQ(counts.back(), 5) << "the maximum holds";
   EXPECT_EQ(AllCustomer::historyNum, 5);
-  for (engine::Transform* c : spawner->transform().GetChild(AllCustomer::kContainerChild)->children()) {
+  for (engine::Transform* c : spawner->container.get()->children()) {
     EXPECT_TRUE(c->gameObject().GetComponent<AICus>()->waitingForClothes());
   }
 
   // At the maximum the count starts again: a gap is filled 41 frames later.
-  world.Destroy(&spawner->transform().GetChild(AllCustomer::kContainerChild)->GetChild(0)->gameObject());
+  world.Destroy(&spawner->container.get()->GetChild(0)->gameObject());
   int frames = 0;
   do {
-    StepSteps(1);
+    Frame();
     ++frames;
-  } while (spawner->cusNum() < 5 && frames < 100);
+  } while (spawner->cusNum() < 5 && frames < 200);
   // Frame 1 still counts the removed one (it goes at that frame's end); 41 frames follow.
-  EXPECT_EQ(frames, 42);
+  EXPECT_EQ(frames, 1 + 41 * r);
 }
 
 TEST_F(CustomerTest, AMissingCustomerTemplateIsToldOnceAndSpawnsNothing) {

@@ -57,10 +57,12 @@ void SaleTest::BuildShop(const std::vector<game::ItemType>& shelfKinds, int offe
 
     engine::GameObject* customers = w.CreateObject("AllCustomer", &root->transform());
     w.CreateObject("Unused", &customers->transform());
-    w.CreateObject("Customers", &customers->transform());
+    engine::GameObject* inside = w.CreateObject("Customers", &customers->transform());
     engine::GameObject* entries = w.CreateObject("Entries", &customers->transform());
     w.CreateObject("Door", &entries->transform())->transform().SetLocalPosition(vec3(0.0f, 0.0f, -14.0f));
     auto* spawn = customers->AddComponent<game::AllCustomer>();
+    spawn->container = &inside->transform();
+    spawn->entryPoints = &entries->transform();
     for (std::string_view name : game::kCustomerTemplates) spawn->cusPFs.emplace_back(name);
 
     if (withDesk) {
@@ -77,7 +79,7 @@ void SaleTest::BuildShop(const std::vector<game::ItemType>& shelfKinds, int offe
 }
 
 game::AICus& SaleTest::SpawnCustomer(bool waitClothes) {
-  engine::Transform* container = spawner->transform().GetChild(game::AllCustomer::kContainerChild);
+  engine::Transform* container = spawner->container.get();
   engine::GameObject* object = world.Instantiate(game::kCustomerTemplates[0], container);
   auto* customer = object->GetComponent<game::AICus>();
   if (waitClothes) customer->TryOnClothes();

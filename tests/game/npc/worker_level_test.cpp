@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine/nav/nav_agent.h"
 #include "game/content/asset_templates.h"
@@ -26,7 +28,7 @@ class WorkerLevelTest : public npc_test::WorkerTest {
   static float Speed(const AIWorker& worker) { return worker.agent->speed; }
 
   bool Shown(const AIWorker& worker) const {
-    const engine::Transform* body = worker.transform().GetChild(AIWorker::kBodyChild);
+    const engine::Transform* body = worker.body.get();
     return std::any_of(player->cTarTrans.begin(), player->cTarTrans.end(),
                        [&](const engine::Ref<engine::Transform>& t) { return t == body; });
   }
@@ -81,6 +83,28 @@ TEST_F(WorkerLevelTest, AWorkerLevelPadSpeedsUpOnlyItsGroupAndShowsEachOfItsWork
   EXPECT_FLOAT_EQ(Speed(maker), 6.5f);
   EXPECT_FLOAT_EQ(Speed(shelfA), 5.5f);
   EXPECT_EQ(world.log().Count("+++"), 4u);
+}
+
+// The showcase skips workers younger than 100 frames of a 60 Hz display: the same game time at any
+// display rate, so a 120 Hz phone does not show a worker hired 1.5 s ago.
+TEST_F(WorkerLevelTest, AWorkerIsOldEnoughToShowAfterTheSameGameTimeAtAnyFrameRate) {
+  struct Case {
+    float framesPerSecond;
+    float seconds;
+    bool shown;
+  };
+  const Case cases[] = {{60.0f, 1.5f, false}, {120.0f, 1.5f, false}, {60.0f, 1.8f, true}, {120.0f, 1.8f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.framesPerSecond) + " Hz, " + std::to_string(c.seconds) + " s");
+    AIWorker& worker = Hire(game::kShelfWorkerTemplate);
+    const int frames = static_cast<int>(std::lround(c.seconds * c.framesPerSecond));
+    for (int i = 0; i < frames; ++i) world.Step(1.0f / c.framesPerSecond);
+    player->cTarTrans.clear();
+    levels->RaiseWorkLevel1();
+    EXPECT_EQ(Shown(worker), c.shown);
+    world.Destroy(&worker.gameObject());
+    StepSteps(1);
+  }
 }
 
 TEST_F(WorkerLevelTest, LevelsRestoredWhileTheLevelLoadsApplyWithoutShowcaseOrEffect) {

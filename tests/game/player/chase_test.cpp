@@ -25,7 +25,7 @@ class ChaseTest : public PlayerTest {
     return *ai;
   }
 
-  engine::Transform& Zone() const { return *Body().GetChild(game::PlayerMove::kCatchZoneChild); }
+  engine::Transform& Zone() const { return player->catchZone->transform(); }
   game::CatchThief& ZoneState() const { return *Zone().gameObject().GetComponent<game::CatchThief>(); }
   engine::GameObject& Holder() const { return Body().GetChild(0)->GetChild(0)->gameObject(); }
   // Puts the catch zone `distance` units from the thief, along x.

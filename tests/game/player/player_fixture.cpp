@@ -85,11 +85,15 @@ void PlayerTest::TouchMove(vec2 screen) {
   Frame();
 }
 
-engine::Transform& PlayerTest::Base() const { return *joystick->transform().GetChild(game::UI_Control::kBaseChild); }
-engine::Transform& PlayerTest::Knob() const { return *joystick->transform().GetChild(game::UI_Control::kKnobChild); }
+engine::Transform& PlayerTest::Base() const {
+  return joystick->bigCircle->transform();
+}
+engine::Transform& PlayerTest::Knob() const {
+  return joystick->circle->transform();
+}
 
 std::string PlayerTest::Label() const {
-  return joystick->transform().GetChild(game::UI_Control::kLabelChild)->gameObject().GetComponent<engine::Text>()->text;
+  return joystick->pressLabel->text;
 }
 
 }  // namespace player_test

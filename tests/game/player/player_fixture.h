@@ -39,7 +39,7 @@ class PlayerTest : public ::testing::Test {
   // `speedUpgradePrice`.
   game::PlayerMove& MakePlayer(int speedUpgradePrice = 15, engine::Transform* parent = nullptr);
   engine::Animator& Anm() const { return *player->anm; }
-  engine::Transform& Body() const { return *player->transform().GetChild(game::PlayerMove::kBodyChild); }
+  engine::Transform& Body() const { return *player->body; }
   engine::Transform& CameraView() const { return player->mainCamera->transform(); }
   // Active, enabled cameras in the scene.
   int ActiveCameras() const;

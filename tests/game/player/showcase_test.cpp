@@ -162,8 +162,7 @@ TEST_F(ShowcaseTest, TheTemplateHasTheLayoutOtherStationsRelyOn) {
   EXPECT_FALSE(Body().GetChild(game::player_layout::kCatchZoneChild)->gameObject().activeSelf());
   ASSERT_TRUE(player->wang);
   EXPECT_FALSE(player->wang->activeSelf());
-  EXPECT_EQ(player->mainCamera.get(),
-            root.GetChild(game::PlayerMove::kCameraChild)->gameObject().GetComponent<engine::Camera>());
+  EXPECT_EQ(player->mainCamera.get(), root.Find("GameCamera")->gameObject().GetComponent<engine::Camera>());
   EXPECT_NE(CameraView().gameObject().GetComponent<game::CameraBack>(), nullptr);
   EXPECT_TRUE(Anm().GetBool("Player"));
   EXPECT_EQ(game::PlayerMove::playerMove.get(), player);

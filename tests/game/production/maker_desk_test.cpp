@@ -1,9 +1,12 @@
+#include "game/production/maker_desk.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/text.h"
-#include "game/production/maker_desk.h"
 #include "game/production/only_put.h"
 #include "game/production/only_take.h"
 #include "tests/game/production/production_fixture.h"
@@ -27,8 +30,9 @@ class MakerDeskTest : public production_test::ProductionTest {
       engine::GameObject* root = w.CreateObject("Desk");
       machine = w.CreateObject("Machine", &root->transform())->AddComponent<engine::Animator>();
       engine::GameObject* containers = w.CreateObject("Containers", &root->transform());
-      w.CreateObject("Input", &containers->transform());
-      w.CreateObject("Working", &containers->transform())->transform().SetLocalPosition(vec3(0.0f, 1.0f, 0.0f));
+      engine::GameObject* input = w.CreateObject("Input", &containers->transform());
+      engine::GameObject* working = w.CreateObject("Working", &containers->transform());
+      working->transform().SetLocalPosition(vec3(0.0f, 1.0f, 0.0f));
       engine::GameObject* output = w.CreateObject("Output", &containers->transform());
       output->transform().SetLocalPosition(kOutputZone);
       auto* outVolume = output->AddComponent<engine::BoxCollider>();
@@ -36,8 +40,10 @@ class MakerDeskTest : public production_test::ProductionTest {
       outVolume->size = vec3(2.0f);
       take = output->AddComponent<game::OnlyTake>();
       engine::GameObject* markers = w.CreateObject("Markers", &root->transform());
+      std::vector<engine::Transform*> sets;
       for (const char* set : {"InputMarkers", "Unused", "OutputMarkers"}) {
         engine::GameObject* group = w.CreateObject(set, &markers->transform());
+        sets.push_back(&group->transform());
         for (int i = 0; i < 4; ++i) {
           engine::GameObject* marker = w.CreateObject("Marker", &group->transform());
           marker->transform().SetLocalPosition(vec3(set[0] == 'I' ? -3.0f : 3.0f, 0.5f * static_cast<float>(i), 0.0f));
@@ -59,6 +65,8 @@ class MakerDeskTest : public production_test::ProductionTest {
       desk->spawnType = ItemType::i11;
       desk->spawnAnm = machine;
       desk->text = label;
+      desk->containers = {&input->transform(), &working->transform(), &output->transform()};
+      desk->markerSets = {sets[0], sets[1], sets[2]};
       return root;
     });
   }

@@ -94,7 +94,7 @@ TEST_P(HandCapacity, FollowsTheSaveRecordAndShowsMaxWhenFull) {
   }
   EXPECT_FALSE(h.hand->CanGet());
   EXPECT_TRUE(h.maxCvs->activeSelf());
-  EXPECT_EQ(h.maxCvs->transform().GetChild(1)->gameObject().GetComponent<engine::Text>()->text, "Max");
+  EXPECT_EQ(h.maxCvs->GetComponentInChildren<engine::Text>(true)->text, "Max");
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveRecord, HandCapacity,
@@ -122,7 +122,7 @@ TEST_F(PlayerHandTest, AHandNotUnderThePlayersBodyNeverTouchesTheLabel) {
   h.hand->ShowNum();
   EXPECT_TRUE(h.maxCvs->activeSelf());
   for (int i = 0; i < 4; ++i) Give(*h.hand, ItemType::i10);
-  EXPECT_EQ(h.maxCvs->transform().GetChild(1)->gameObject().GetComponent<engine::Text>()->text, "template");
+  EXPECT_EQ(h.maxCvs->GetComponentInChildren<engine::Text>(true)->text, "template");
 }
 
 TEST_F(PlayerHandTest, HandParameterFollowsTheStackFromTheNextFrame) {
@@ -156,7 +156,7 @@ class TrashTest : public production_test::ProductionTest {
     engine::GameObject* model = world.CreateObject("Model", &bin->transform());
     indicator = world.CreateObject("Indicator", &model->transform());
     indicator->transform().SetLocalScale(vec3(0.0f));
-    bin->AddComponent<game::Trash>();
+    bin->AddComponent<game::Trash>()->indicator = &indicator->transform();
   }
   const vec3 binPos{10.0f, 0.0f, 0.0f};
   engine::GameObject* bin = nullptr;

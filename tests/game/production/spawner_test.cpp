@@ -38,6 +38,8 @@ class SpawnerTest : public production_test::ProductionTest {
     volume->size = vec3(4.0f);
     for (int i = 0; i < 2; ++i) world.CreateObject(i == 0 ? "Regrow" : "Appear", &station->transform());
     auto* spawn = spawner->AddComponent<SpawnOri>();
+    spawn->regrowFlyers = station->transform().GetChild(SpawnOri::kRegrowGroup);
+    spawn->appearFlyers = station->transform().GetChild(SpawnOri::kAppearGroup);
     spawn->oriPF = std::string(game::kItemTemplate);
     spawn->spawnType = type;
     for (int i = 0; i < slots; ++i) {

@@ -72,7 +72,7 @@ TEST_F(ShopCheckTest, EachShortageIsOneLineNamingWhatIsShort) {
     engine::GameObject* holder = w.CreateObject("HandHolder", &root->transform());
     engine::GameObject* hand = w.CreateObject("Hand", &holder->transform());
     for (int i = 0; i < 2; ++i) w.CreateObject("Slot", &hand->transform());
-    root->AddComponent<game::AICus>();
+    root->AddComponent<game::AICus>()->hand = &hand->transform();
     return root;
   });
   Customers({"Customer0", "ShortCustomer", "NoSuchCustomer"});

@@ -45,8 +45,7 @@ TEST_F(BuilderTest, AFreshLevelLaysOutEveryPadOnItsMarkerAndShowsOnlyTheFirstCas
     EXPECT_NEAR(glm::distance(root.position(), marker.position()), 0.0f, 1e-4f);
     EXPECT_EQ(root.localScale(), vec3(10.0f));
     const vec3 m = marker.localScale();
-    EXPECT_EQ(root.GetChild(Trigger::kPadChild)->GetChild(Trigger::kFloorChild)->localScale(),
-              vec3(m.z * 0.05f, m.x * 0.05f, 0.05f));
+    EXPECT_EQ(Pad(type, num).floor->localScale(), vec3(m.z * 0.05f, m.x * 0.05f, 0.05f));
     EXPECT_EQ(Shown(type, num), type == TriggerType::cashierDesk && num == 0);
   }
 }
@@ -108,7 +107,7 @@ TEST_F(BuilderTest, ASavedShopIsRebuiltPadByPadAtLoad) {
     const bool isPaid = paidSet.contains({type, num});
     EXPECT_EQ(Pad(type, num).unlock, isPaid);
     EXPECT_EQ(Shown(type, num), offered.contains({type, num}));
-    const int built = Pad(type, num).PadRoot()->GetChild(Trigger::kBuildChild)->childCount();
+    const int built = Pad(type, num).build->childCount();
     EXPECT_EQ(built, isPaid && game::BuildsStation(type) ? 1 : 0);
   }
   EXPECT_EQ(CountInLevel("ShelfWorker"), 1);

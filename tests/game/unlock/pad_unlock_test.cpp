@@ -47,9 +47,7 @@ class PadUnlockTest : public unlock_test::UnlockTest {
     StandOn(Pad(type, num));
     return StepsUntil([&] { return Pad(type, num).unlock; }, 60 * price) >= 0;
   }
-  engine::Transform& BuildContainer(TriggerType type, int num) {
-    return *Pad(type, num).PadRoot()->GetChild(Trigger::kBuildChild);
-  }
+  engine::Transform& BuildContainer(TriggerType type, int num) { return *Pad(type, num).build; }
   DeskProbe& MakeDesk(int num) {
     engine::GameObject* desk = world().CreateObject("Desk" + std::to_string(num), &Level().transform());
     auto* probe = desk->AddComponent<DeskProbe>();
@@ -129,8 +127,8 @@ TEST_F(PadUnlockTest, TheCapacityPadWaitsBehindTheSpeedPad) {
   EXPECT_FALSE(Shown(TriggerType::playerLevel, 1));
   // Icons and captions by the icon table: speed is icon 3, capacity icon 4.
   auto caption = [&](int num) {
-    engine::Transform* holder = Pad(TriggerType::playerLevel, num).transform().GetChild(Trigger::kIconChild);
-    return holder->GetChild(0)->GetChild(0)->gameObject().GetComponent<engine::Text>()->text;
+    const engine::Text* text = Pad(TriggerType::playerLevel, num).caption.get();
+    return text ? text->text : std::string("(no caption)");
   };
   EXPECT_EQ(caption(0), game::PrefebNeed::strings[3]);
   EXPECT_EQ(caption(1), game::PrefebNeed::strings[4]);
