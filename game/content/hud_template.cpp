@@ -14,6 +14,7 @@
 #include "game/core/vibrator_btn_ui.h"
 #include "game/player/thief_alert.h"
 #include "game/player/ui_control.h"
+#include "game/unlock/pad_price_tag.h"
 #include "game/unlock/shop_complete.h"
 #include "game/unlock/tip_arrow.h"
 
@@ -110,6 +111,25 @@ void BuildThiefAlert(engine::World& world, engine::Transform& canvas) {
   alert->pointer = pointer->GetComponent<engine::RectTransform>();
   warning->SetActive(false);
   arrow->SetActive(false);
+}
+
+// The price of the pad the player walks onto, repeated clear of the thumb; hidden until then.
+void BuildPadPriceTag(engine::World& world, engine::Transform& canvas, UI_Manager& manager) {
+  engine::GameObject* holder = Node(world, "PadPriceTag", canvas, kCentre, kCentre, {0, 0}, {0, 0});
+  auto* priceTag = holder->AddComponent<PadPriceTag>();
+  manager.padPriceTag = priceTag;
+  priceTag->canvas = canvas.gameObject().GetComponent<engine::RectTransform>();
+  engine::GameObject* tag = Node(world, "PadPrice", holder->transform(), kCentre, kCentre, {0, 0}, {200, 96});
+  auto* back = AddImage(*tag, engine::Sprite(engine::SpriteShape::RoundedRect), kPanel);
+  back->preserveAspect = false;
+  back->raycastTarget = false;
+  engine::GameObject* coin = Node(world, "Coin", tag->transform(), kLeft, kCentre, {44, 0}, {60, 60});
+  AddImage(*coin, engine::Sprite(engine::SpriteShape::Coin), kGold)->raycastTarget = false;
+  engine::GameObject* price = Node(world, "Text", tag->transform(), kLeft, kLeft, {84, 0}, {110, 90});
+  priceTag->price = AddText(*price, "", 56, engine::TextAnchor::MiddleLeft);
+  priceTag->price->bold = true;
+  priceTag->tag = tag;
+  tag->SetActive(false);
 }
 
 // The "shop complete" panel, hidden until a shop is finished; over everything but the joystick.
@@ -224,6 +244,7 @@ engine::GameObject* BuildHud(engine::World& world) {
 
   BuildTipArrow(world, canvas);
   BuildThiefAlert(world, canvas);
+  BuildPadPriceTag(world, canvas, *manager);
   BuildShopComplete(world, canvas, *manager);
 
   // The joystick comes last so its circles are drawn over everything else. It runs the press

@@ -14,6 +14,7 @@ class Transform;
 
 namespace game {
 
+class PadPriceTag;
 class ShopComplete;
 class UI_Control;
 
@@ -34,6 +35,7 @@ class UI_Manager final : public engine::Component {
   engine::Ref<engine::Text> levelText;
   engine::Ref<game::UI_Control> UI_Control;  // the joystick, published by Init
   engine::Ref<ShopComplete> shopComplete;     // shown over the next shop when one is finished
+  engine::Ref<PadPriceTag> padPriceTag;       // the price of the pad underfoot, clear of the thumb
   // Until the joystick runs the press test, the HUD runs the same test itself so that the settings
   // panel can tell a tap on the playfield from a tap on a button. The joystick switches it off.
   bool pressTest = true;

@@ -16,9 +16,11 @@
 #include "game/core/process.h"
 #include "game/core/save_records.h"
 #include "game/core/sound_manager.h"
+#include "game/core/ui_manager.h"
 #include "game/npc/ai_level_control.h"
 #include "game/player/player_move.h"
 #include "game/unlock/all_trigger.h"
+#include "game/unlock/pad_price_tag.h"
 
 namespace game {
 
@@ -198,8 +200,18 @@ void Trigger::CheckShowcase() {
 
 // --- contact and paying ---------------------------------------------------------------------
 
+namespace {
+
+PadPriceTag* HudPriceTag() {
+  const UI_Manager* hud = M_Main::ui.get();
+  return hud ? hud->padPriceTag.get() : nullptr;
+}
+
+}  // namespace
+
 void Trigger::OnTriggerEnter(engine::Collider& other) {
   if (!IsPlayerRoot(other)) return;
+  if (PadPriceTag* tag = HudPriceTag()) tag->Stand(*this);
   scaleTween_.Kill();
   scaleTween_ = world().tweens().Scale(transform(), vec3(kStandScale), kScaleSeconds);
   if (!isLockedTime) isLocked = false;
@@ -209,6 +221,7 @@ void Trigger::OnTriggerExit(engine::Collider& other) {
   if (IsPlayerRoot(other)) {
     scaleTween_.Kill();
     scaleTween_ = world().tweens().Scale(transform(), vec3(kRestScale), kScaleSeconds);
+    if (PadPriceTag* tag = HudPriceTag()) tag->Leave(*this);
   }
   if (IsPlayerBody(other)) {
     getNeedTime = 0;

@@ -1,9 +1,12 @@
 // The guidance arrow toward the next pad and the switch that turns it off, in the shop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/store/key_value_store.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/economy.h"
 #include "game/core/game_services.h"
@@ -14,7 +17,9 @@
 #include "game/core/save_records.h"
 #include "game/core/tips_btn_ui.h"
 #include "game/player/player_move.h"
+#include "game/player/ui_control.h"
 #include "game/unlock/all_trigger.h"
+#include "game/unlock/pad_price_tag.h"
 #include "game/unlock/shop_complete.h"
 #include "game/unlock/tip_arrow.h"
 #include "game/unlock/trigger.h"
@@ -202,6 +207,32 @@ TEST_F(TipsTest, AFinishedShopIsCelebratedOverTheNewShopUntilATap) {
   Press(kThumbAnchor);
   Release();
   EXPECT_FALSE(panel->activeInHierarchy());
+}
+
+// Walking onto a pad with the thumb still down, the price shows beside the character on the side
+// away from the knob; lifting the thumb leaves the pad's own price to show.
+TEST_F(TipsTest, ThePriceOfThePadUnderfootShowsClearOfTheKnob) {
+  game::Trigger& first = *Builder().Pad(TriggerType::cashierDesk, 0);
+  engine::GameObject* tag = Hud("PadPriceTag/PadPrice");
+  ASSERT_NE(tag, nullptr);
+  // Hold the thumb and walk (the stick below the character, as a thumb usually is) until on the pad.
+  const vec3 target = first.transform().position();
+  Press(kThumbAnchor);
+  bool on = false;
+  for (int i = 0; i < 600 && !on; ++i) {
+    const vec3 to = target - PlayerRoot().transform().position();
+    const float length = std::hypot(to.x, to.z);
+    MoveTo(kThumbAnchor + engine::vec2(to.x, to.z) / std::max(length, 1e-3f) * kWalkThumb);
+    on = Hud("PadPriceTag")->GetComponent<game::PadPriceTag>()->standingOn() == &first;
+  }
+  ASSERT_TRUE(on);
+  ASSERT_TRUE(tag->activeInHierarchy());
+  EXPECT_EQ(tag->GetComponentInChildren<engine::Text>()->text, std::to_string(first.needNum));
+  const float knobY = game::UI_Control::ui_Control->circle->transform().localPosition().y;
+  EXPECT_GT(tag->transform().localPosition().y, knobY + 100.0f);  // above the knob, clear of the thumb
+  Release();
+  Frame();
+  EXPECT_FALSE(tag->activeInHierarchy());
 }
 
 TEST(PlayTimeText, ReadsAsHoursMinutesAndSeconds) {
