@@ -295,6 +295,13 @@ void BulletScene::TearDownBody(BodySlot& b) {
   b.dirty = true;
 }
 
+void BulletScene::MarkChanged(ColliderSlot& s) {
+  s.changedAt = overlapPass_;
+  if (s.listedAt == overlapPass_) return;
+  s.listedAt = overlapPass_;
+  changed_.push_back(static_cast<int>(&s - colliders_.data()));
+}
+
 void BulletScene::MarkPartsChanged(const BodySlot& b) {
   for (int part : b.parts) MarkChanged(colliders_[static_cast<std::size_t>(part)]);
 }
@@ -564,52 +571,113 @@ bool BulletScene::Touching(ColliderSlot& self, int other, Test&& test) {
   return touching;
 }
 
-void BulletScene::FindTouching(std::vector<TriggerContact>& out) {
+void BulletScene::QueryTrigger(int self, std::vector<TriggerContact>& out) {
+  ColliderSlot& s = colliders_[static_cast<std::size_t>(self)];
+  const btTransform& pose = s.object->getWorldTransform();
+  btVector3 lo;
+  btVector3 hi;
+  s.btShape->getAabb(pose, lo, hi);
+  candidates_.clear();
   BoxQuery query(candidates_);
-  for (std::size_t i = 0; i < colliders_.size(); ++i) {
-    ColliderSlot& s = colliders_[i];
-    if (s.role != Role::Trigger || !s.object) continue;
-    const int self = static_cast<int>(i);
-    const btTransform& pose = s.object->getWorldTransform();
-    btVector3 lo;
-    btVector3 hi;
-    s.btShape->getAabb(pose, lo, hi);
-    candidates_.clear();
-    broadphase_->aabbTest(lo, hi, query);
-    lastAnswers_.swap(s.answers);
-    s.answers.clear();
-    answerHint_ = 0;
-    for (const btCollisionObject* object : candidates_) {
-      if (object == s.object.get()) continue;
-      const btCollisionShape* shape = object->getCollisionShape();
-      if (shape->isCompound()) {
-        // A body: each of its colliders on its own.
-        const auto* compound = static_cast<const btCompoundShape*>(shape);
-        for (int k = 0; k < compound->getNumChildShapes(); ++k) {
-          const auto* part = static_cast<const btConvexShape*>(compound->getChildShape(k));
-          const int other = part->getUserIndex();
-          if (other < 0 || static_cast<std::size_t>(other) >= colliders_.size()) continue;
-          auto test = [&] {
-            btTransform partPose = object->getWorldTransform() * compound->getChildTransform(k);
-            btVector3 partLo;
-            btVector3 partHi;
-            part->getAabb(partPose, partLo, partHi);
-            return TestAabbAgainstAabb2(lo, hi, partLo, partHi) && Overlap(*s.btShape, pose, *part, partPose);
-          };
-          if (Touching(s, other, test)) TouchPair(self, other, out);
-        }
-        continue;
+  broadphase_->aabbTest(lo, hi, query);
+  lastAnswers_.swap(s.answers);
+  s.answers.clear();
+  answerHint_ = 0;
+  for (const btCollisionObject* object : candidates_) {
+    if (object == s.object.get()) continue;
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->isCompound()) {
+      // A body: each of its colliders on its own.
+      const auto* compound = static_cast<const btCompoundShape*>(shape);
+      for (int k = 0; k < compound->getNumChildShapes(); ++k) {
+        const auto* part = static_cast<const btConvexShape*>(compound->getChildShape(k));
+        const int other = part->getUserIndex();
+        if (other < 0 || static_cast<std::size_t>(other) >= colliders_.size()) continue;
+        auto test = [&] {
+          btTransform partPose = object->getWorldTransform() * compound->getChildTransform(k);
+          btVector3 partLo;
+          btVector3 partHi;
+          part->getAabb(partPose, partLo, partHi);
+          return TestAabbAgainstAabb2(lo, hi, partLo, partHi) && Overlap(*s.btShape, pose, *part, partPose);
+        };
+        if (Touching(s, other, test)) TouchPair(self, other, out);
       }
-      int other = object->getUserIndex();
-      if (other < 0 || static_cast<std::size_t>(other) >= colliders_.size()) continue;
-      const ColliderSlot& o = colliders_[static_cast<std::size_t>(other)];
-      // Two triggers are tested once, from the one met first.
-      if (o.role == Role::Trigger && other < self) continue;
-      if (!o.btShape) continue;
-      auto test = [&] { return Overlap(*s.btShape, pose, *o.btShape, object->getWorldTransform()); };
-      if (Touching(s, other, test)) TouchPair(self, other, out);
+      continue;
+    }
+    int other = object->getUserIndex();
+    if (other < 0 || static_cast<std::size_t>(other) >= colliders_.size()) continue;
+    const ColliderSlot& o = colliders_[static_cast<std::size_t>(other)];
+    // Two triggers are tested once, from the one met first.
+    if (o.role == Role::Trigger && other < self) continue;
+    if (!o.btShape) continue;
+    auto test = [&] { return Overlap(*s.btShape, pose, *o.btShape, object->getWorldTransform()); };
+    if (Touching(s, other, test)) TouchPair(self, other, out);
+  }
+}
+
+bool BulletScene::Placed(int slot, btTransform& pose, btVector3& lo, btVector3& hi) const {
+  const ColliderSlot& o = colliders_[static_cast<std::size_t>(slot)];
+  if (!o.used || !o.btShape) return false;
+  if (o.object) {
+    pose = o.object->getWorldTransform();
+  } else if (o.role == Role::BodyPart && o.body >= 0) {
+    const BodySlot& b = bodies_[static_cast<std::size_t>(o.body)];
+    if (!b.rigid) return false;
+    pose = b.rigid->getWorldTransform();
+    if (b.compound) {
+      auto k = std::find(b.parts.begin(), b.parts.end(), slot) - b.parts.begin();
+      if (k >= b.compound->getNumChildShapes()) return false;
+      pose = pose * b.compound->getChildTransform(static_cast<int>(k));
+    }
+  } else {
+    return false;
+  }
+  o.btShape->getAabb(pose, lo, hi);
+  return true;
+}
+
+void BulletScene::UpdateTrigger(int self, std::vector<TriggerContact>& out) {
+  ColliderSlot& s = colliders_[static_cast<std::size_t>(self)];
+  lastAnswers_.swap(s.answers);
+  s.answers.clear();
+  for (const OverlapAnswer& a : lastAnswers_) {
+    if (colliders_[static_cast<std::size_t>(a.other)].changedAt == overlapPass_) continue;
+    s.answers.push_back(a);
+    if (a.touching) TouchPair(self, a.other, out);
+  }
+  if (changed_.empty()) return;
+  const btTransform& pose = s.object->getWorldTransform();
+  btVector3 lo;
+  btVector3 hi;
+  s.btShape->getAabb(pose, lo, hi);
+  for (int other : changed_) {
+    if (other == self) continue;
+    const ColliderSlot& o = colliders_[static_cast<std::size_t>(other)];
+    if (o.role == Role::Trigger && other < self) continue;  // as in QueryTrigger
+    btTransform otherPose;
+    btVector3 otherLo;
+    btVector3 otherHi;
+    if (!Placed(other, otherPose, otherLo, otherHi) || !TestAabbAgainstAabb2(lo, hi, otherLo, otherHi)) continue;
+    const bool touching = Overlap(*s.btShape, pose, *o.btShape, otherPose);
+    s.answers.push_back({other, overlapPass_, touching});
+    if (touching) TouchPair(self, other, out);
+  }
+}
+
+void BulletScene::FindTouching(std::vector<TriggerContact>& out) {
+  // A slot freed and taken again within one pass is listed twice.
+  std::sort(changed_.begin(), changed_.end());
+  changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+  for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    const ColliderSlot& s = colliders_[i];
+    if (s.role != Role::Trigger || !s.object) continue;
+    if (s.changedAt == overlapPass_) {
+      QueryTrigger(static_cast<int>(i), out);
+    } else {
+      UpdateTrigger(static_cast<int>(i), out);
     }
   }
+  changed_.clear();
   ++overlapPass_;
 }
 

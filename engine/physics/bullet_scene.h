@@ -46,7 +46,8 @@ class BulletScene {
   void Step(float dt);
   // Every pair with at least one trigger whose shapes overlap now (penetration below zero), as of
   // the poses of the last Step. A pair where neither side moved or changed shape since the last
-  // call keeps its answer from then instead of being tested again.
+  // call keeps its answer from then instead of being tested again, and a trigger that did not
+  // change asks the broadphase nothing: only the colliders that changed can have come or gone.
   void FindTouching(std::vector<TriggerContact>& out);
   vec3 ResolveMove(int slot, vec3 from, vec3 to);
 
@@ -82,6 +83,7 @@ class BulletScene {
     // objects were dropped (so a freed slot, and one taken afresh, which is always built before a
     // pass can meet it, count as changed): an answer worked out in an earlier pass is stale.
     std::uint64_t changedAt = 0;
+    std::uint64_t listedAt = kUnseen;  // the pass for which it was put on changed_
     // The transform's poseVersion when its scale was last found unchanged, and when its pose was
     // last pushed: the same version again means there is nothing new to read.
     std::uint64_t scaleSeen = kUnseen;
@@ -122,13 +124,20 @@ class BulletScene {
   // Velocity, impulses and forces a body without a dynamic Bullet body cannot take.
   static void DropInput(Rigidbody& body);
   void PullBody(BodySlot& body);
-  void MarkChanged(ColliderSlot& slot) const { slot.changedAt = overlapPass_; }
+  void MarkChanged(ColliderSlot& slot);
   void MarkPartsChanged(const BodySlot& body);
   static bool Overlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb);
   // Overlap of trigger `self` with collider `other`, reusing the answer of the trigger's last
   // pass when neither side changed since; `test` works it out afresh.
   template <typename Test>
   bool Touching(ColliderSlot& self, int other, Test&& test);
+  // A trigger's candidates from the broadphase, each tested or answered from its last pass.
+  void QueryTrigger(int self, std::vector<TriggerContact>& out);
+  // A trigger that did not change: its last answers stand for the colliders that did not either;
+  // those that did are tested again if their bounding boxes meet.
+  void UpdateTrigger(int self, std::vector<TriggerContact>& out);
+  // A changed collider's place as a trigger's candidate: false when it is in no Bullet object.
+  bool Placed(int slot, btTransform& pose, btVector3& lo, btVector3& hi) const;
   void TouchPair(int self, int other, std::vector<TriggerContact>& out) const;
 
   const PhysicsSettings& settings_;
@@ -143,6 +152,7 @@ class BulletScene {
   std::vector<int> freeColliders_;
   std::vector<int> freeBodies_;
   std::vector<const btCollisionObject*> candidates_;
+  std::vector<int> changed_;  // slots changed since the last pass, once each
   std::vector<OverlapAnswer> lastAnswers_;  // the trigger's answers of its previous pass, swapped out
   std::size_t answerHint_ = 0;              // where in them the next candidate's answer likely is
   std::uint64_t overlapPass_ = 0;           // FindTouching calls so far
