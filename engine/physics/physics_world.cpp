@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include "engine/core/component.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_scene.h"
 #include "engine/physics/collider.h"
@@ -31,6 +32,9 @@ void PhysicsWorld::SetGravity(vec3 gravity) {
 
 void PhysicsWorld::Add(Collider& collider) {
   if (collider.slot_ >= 0) return;
+  // Its transform tells of its moves through the world's list.
+  World& world = collider.world();
+  if (!world.GetService<MovedTransforms>()) world.SetService(std::make_unique<MovedTransforms>());
   if (!collider.hasOrder_) {
     collider.physicsOrder_ = nextOrder_++;
     collider.hasOrder_ = true;
@@ -42,7 +46,7 @@ void PhysicsWorld::Remove(Collider& collider) {
   if (collider.slot_ < 0) return;
   // Its overlaps end here, with no exit: a hidden or destroyed volume is simply gone.
   pairs_.Forget(collider.physicsOrder_);
-  scene_->RemoveCollider(collider.slot_);
+  scene_->RemoveCollider(collider.slot_, collider.transform());
   collider.slot_ = -1;
 }
 
@@ -60,8 +64,9 @@ void PhysicsWorld::Remove(Rigidbody& body) {
 // --- the step -------------------------------------------------------------------------------
 
 void PhysicsWorld::FixedStep(World& world) {
-  scene_->Prepare();
-  scene_->Step(world.time().fixedDeltaTime);
+  MovedTransforms* moved = world.GetService<MovedTransforms>();
+  scene_->Prepare(moved, true);
+  scene_->Step(world.time().fixedDeltaTime, moved);
   touching_.clear();
   scene_->FindTouching(touching_);
   events_.clear();
@@ -71,7 +76,8 @@ void PhysicsWorld::FixedStep(World& world) {
 
 vec3 PhysicsWorld::ResolveMove(const Collider& collider, vec3 from, vec3 to) {
   if (collider.slot_ < 0) return to;
-  scene_->Prepare();
+  // Between fixed steps only moves are brought in; edited fields wait for the step.
+  scene_->Prepare(collider.world().GetService<MovedTransforms>(), false);
   return scene_->ResolveMove(collider.slot_, from, to);
 }
 
