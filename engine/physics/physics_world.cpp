@@ -82,13 +82,13 @@ vec3 PhysicsWorld::ResolveMove(const Collider& collider, vec3 from, vec3 to) {
 }
 
 void PhysicsWorld::Dispatch() {
-  // Handlers may add, hide or destroy colliders: events are held by Ref and checked before each
-  // call, so a collider that left mid-dispatch gets nothing more and a slot reused meanwhile is
-  // not mistaken for the old collider.
+  // Handlers may add, hide or destroy colliders: events hold each side's slot and epoch and are
+  // checked before each call, so a collider that left mid-dispatch gets nothing more and a slot
+  // reused meanwhile is not mistaken for the old collider.
   pending_.clear();
   for (const TriggerEvent& e : events_) {
-    pending_.push_back({e.phase, scene_->ColliderRef(e.firstSlot), scene_->ColliderRef(e.secondSlot),
-                        scene_->Epoch(e.firstSlot), scene_->Epoch(e.secondSlot)});
+    pending_.push_back(
+        {e.phase, e.firstSlot, e.secondSlot, scene_->Epoch(e.firstSlot), scene_->Epoch(e.secondSlot)});
   }
   for (const PendingEvent& e : pending_) {
     Deliver(e, true);
@@ -97,9 +97,9 @@ void PhysicsWorld::Dispatch() {
   pending_.clear();
 }
 
-bool PhysicsWorld::StillTaking(const Ref<Collider>& collider, std::uint32_t epoch) const {
-  const Collider* c = collider.get();
-  return c && c->slot_ >= 0 && scene_->Epoch(c->slot_) == epoch;
+Collider* PhysicsWorld::StillTaking(int slot, std::uint32_t epoch) const {
+  Collider* c = scene_->ColliderRef(slot).get();
+  return c && c->slot_ == slot && scene_->Epoch(slot) == epoch ? c : nullptr;
 }
 
 namespace {
@@ -117,9 +117,11 @@ bool Ignores(const Component& c, TriggerPhase phase) {
 }  // namespace
 
 void PhysicsWorld::Deliver(const PendingEvent& e, bool toFirst) {
-  if (!StillTaking(e.first, e.firstEpoch) || !StillTaking(e.second, e.secondEpoch)) return;
-  Collider& receiver = toFirst ? *e.first : *e.second;
-  Collider& other = toFirst ? *e.second : *e.first;
+  Collider* first = StillTaking(e.firstSlot, e.firstEpoch);
+  Collider* second = StillTaking(e.secondSlot, e.secondEpoch);
+  if (!first || !second) return;
+  Collider& receiver = toFirst ? *first : *second;
+  Collider& other = toFirst ? *second : *first;
   const GameObject& object = receiver.gameObject();
   // Components leave their object's list only at the end of the frame: the first `count` stay the
   // ones there now, and those a handler adds come after them (they hear from the next event on).
@@ -129,7 +131,7 @@ void PhysicsWorld::Deliver(const PendingEvent& e, bool toFirst) {
     Component* c = object.components()[i].get();
     if (Ignores(*c, e.phase) || !c->alive()) continue;
     // A handler may have hidden, disabled or destroyed either side.
-    if (handlerRan && (!StillTaking(e.first, e.firstEpoch) || !StillTaking(e.second, e.secondEpoch))) return;
+    if (handlerRan && (!StillTaking(e.firstSlot, e.firstEpoch) || !StillTaking(e.secondSlot, e.secondEpoch))) return;
     handlerRan = true;
     switch (e.phase) {
       case TriggerPhase::Enter:
