@@ -22,6 +22,11 @@ const Animator::Param* Animator::FindParam(std::string_view name) const {
   return nullptr;
 }
 
+int Animator::ParamId(std::string_view name) const {
+  const Param* p = FindParam(name);
+  return p ? static_cast<int>(p - params_.data()) : -1;
+}
+
 bool Animator::GetBool(std::string_view name) const {
   const Param* p = FindParam(name);
   return p && p->b;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,14 @@ class Animator final : public Component {
 
   bool GetBool(std::string_view name) const;
   float GetFloat(std::string_view name) const;
+
+  // Parameters are never removed, so one keeps its id from its first Set on. A pose read every
+  // frame looks its ids up again only when paramCount() changed. -1: not set so far; reading
+  // it gives false and 0, as reading an unknown name does.
+  int ParamId(std::string_view name) const;
+  std::size_t paramCount() const { return params_.size(); }
+  bool GetBool(int id) const { return Known(id) && params_[static_cast<std::size_t>(id)].b; }
+  float GetFloat(int id) const { return Known(id) ? params_[static_cast<std::size_t>(id)].f : 0.0f; }
   bool IsTriggerSet(std::string_view name) const;
   // Reads a trigger and clears it, as a pose consuming it would.
   bool ConsumeTrigger(std::string_view name);
@@ -37,6 +46,7 @@ class Animator final : public Component {
   };
   Param& Slot(std::string_view name, Kind kind);
   const Param* FindParam(std::string_view name) const;
+  bool Known(int id) const { return id >= 0 && static_cast<std::size_t>(id) < params_.size(); }
   std::vector<Param> params_;
 };
 

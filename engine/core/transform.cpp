@@ -14,6 +14,9 @@ void Transform::MarkDirty() {
   if (dirty_) return;
   dirty_ = true;
   ++poseVersion_;
+  if (watchId_ >= 0) {
+    if (MovedTransforms* moved = owner_->world().GetService<MovedTransforms>()) moved->ids.push_back(watchId_);
+  }
   for (Transform* child : children_) child->MarkDirty();
 }
 

@@ -11,6 +11,12 @@ namespace engine {
 
 class GameObject;
 
+// Watched transforms whose world pose may have changed, for the one system that watches them (the
+// physics world): a world service holding the watch ids in the order they were noted.
+struct MovedTransforms {
+  std::vector<int> ids;
+};
+
 // Position, rotation and scale of a game object relative to its parent, and its place among its
 // siblings. The world matrix is cached and recomputed only after this or an ancestor moved.
 class Transform final : public Object {
@@ -45,6 +51,10 @@ class Transform final : public Object {
   // Changes whenever the world pose or scale may have changed: this transform or an ancestor was
   // moved, turned, scaled or given another parent. The same count means nothing changed between.
   std::uint64_t poseVersion() const;
+  // A watched transform (id 0 or more) notes its id in its world's MovedTransforms whenever its
+  // poseVersion moves on. The watcher reads the pose of each transform it is told of.
+  int watchId() const { return watchId_; }
+  void SetWatchId(int id) { watchId_ = id; }
   mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
   vec3 TransformPoint(vec3 local) const;
   vec3 InverseTransformPoint(vec3 world) const;
@@ -86,6 +96,7 @@ class Transform final : public Object {
   mutable mat4 world_{1.0f};
   mutable bool dirty_ = true;
   std::uint64_t poseVersion_ = 0;  // counts the times it went dirty
+  int watchId_ = -1;
 };
 
 }  // namespace engine

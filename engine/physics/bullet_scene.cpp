@@ -166,13 +166,16 @@ int BulletScene::AddCollider(Collider& collider, std::uint64_t order) {
   s.order = order;
   s.epoch = nextEpoch_++;
   s.used = true;
+  Watch(index, collider.transform());
+  Queue(index);
   return index;
 }
 
-void BulletScene::RemoveCollider(int index) {
+void BulletScene::RemoveCollider(int index, Transform& transform) {
   ColliderSlot& s = colliders_[static_cast<std::size_t>(index)];
   if (!s.used) return;
   DetachCollider(s);
+  Unwatch(index, transform);
   s.collider.Reset();
   s.used = false;
   freeColliders_.push_back(index);
@@ -185,7 +188,9 @@ int BulletScene::AddBody(Rigidbody& body) {
   b.used = true;
   // The object's solid colliders become this body's shape.
   for (Collider* c : body.gameObject().GetComponents<Collider>()) {
-    if (c->slot_ >= 0) colliders_[static_cast<std::size_t>(c->slot_)].dirty = true;
+    if (c->slot_ < 0) continue;
+    colliders_[static_cast<std::size_t>(c->slot_)].dirty = true;
+    Queue(c->slot_);
   }
   return index;
 }
@@ -200,6 +205,7 @@ void BulletScene::RemoveBody(int index) {
     s.role = Role::None;
     s.body = -1;
     s.dirty = true;
+    Queue(part);
   }
   b.parts.clear();
   b.body.Reset();
@@ -293,6 +299,13 @@ void BulletScene::TearDownBody(BodySlot& b) {
   }
   b.compound.reset();
   b.dirty = true;
+}
+
+void BulletScene::MarkChanged(ColliderSlot& s) {
+  s.changedAt = overlapPass_;
+  if (s.listedAt == overlapPass_) return;
+  s.listedAt = overlapPass_;
+  changed_.push_back(static_cast<int>(&s - colliders_.data()));
 }
 
 void BulletScene::MarkPartsChanged(const BodySlot& b) {
@@ -390,18 +403,73 @@ void BulletScene::BuildBody(int index) {
 
 // --- the step -------------------------------------------------------------------------------
 
-void BulletScene::Prepare() {
-  for (std::size_t i = 0; i < colliders_.size(); ++i) {
-    ColliderSlot& s = colliders_[i];
+void BulletScene::Watch(int slot, Transform& transform) {
+  colliders_[static_cast<std::size_t>(slot)].nextOnTransform = transform.watchId();
+  transform.SetWatchId(slot);
+}
+
+void BulletScene::Unwatch(int slot, Transform& transform) {
+  ColliderSlot& s = colliders_[static_cast<std::size_t>(slot)];
+  if (transform.watchId() == slot) {
+    transform.SetWatchId(s.nextOnTransform);
+  } else {
+    for (int k = transform.watchId(); k >= 0;) {
+      ColliderSlot& before = colliders_[static_cast<std::size_t>(k)];
+      if (before.nextOnTransform == slot) {
+        before.nextOnTransform = s.nextOnTransform;
+        break;
+      }
+      k = before.nextOnTransform;
+    }
+  }
+  s.nextOnTransform = -1;
+}
+
+void BulletScene::Queue(int slot) {
+  ColliderSlot& s = colliders_[static_cast<std::size_t>(slot)];
+  if (s.queued) return;
+  s.queued = true;
+  posesDue_.push_back(slot);
+}
+
+void BulletScene::QueueMoved(MovedTransforms* moved) {
+  if (!moved) return;
+  for (int id : moved->ids) {
+    for (int k = id; k >= 0; k = colliders_[static_cast<std::size_t>(k)].nextOnTransform) Queue(k);
+  }
+  moved->ids.clear();
+}
+
+void BulletScene::ReadQueuedTransforms() {
+  // In slot order, as a walk over every collider would go: Bullet's broadphase, and with it the
+  // order of the simulation's contacts, depends on the order objects are added and moved in.
+  std::sort(posesDue_.begin(), posesDue_.end());
+  for (int i : posesDue_) {
+    ColliderSlot& s = colliders_[static_cast<std::size_t>(i)];
     if (!s.used) continue;
     const Collider* c = s.collider.get();
     if (!c) continue;
+    // Reading the version also lets the transform's next change be noted again.
     const Transform& t = c->transform();
     const std::uint64_t version = t.poseVersion();
     const vec3 scale = version == s.scaleSeen ? s.scale : t.lossyScale();
-    if (NeedsRebuild(s, *c, scale)) RebuildCollider(static_cast<int>(i));
+    if (NeedsRebuild(s, *c, scale)) RebuildCollider(i);
     s.scaleSeen = version;
   }
+}
+
+void BulletScene::Prepare(MovedTransforms* moved, bool fields) {
+  QueueMoved(moved);
+  if (fields) {
+    // A collider whose transform did not move keeps its scale: only its fields can differ.
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+      ColliderSlot& s = colliders_[i];
+      if (!s.used || s.queued) continue;
+      const Collider* c = s.collider.get();
+      if (c && NeedsRebuild(s, *c, s.scale)) Queue(static_cast<int>(i));
+    }
+  }
+  ReadQueuedTransforms();
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     BodySlot& b = bodies_[i];
     if (!b.used) continue;
@@ -411,16 +479,19 @@ void BulletScene::Prepare() {
                    rb->drag != b.drag || rb->angularDrag != b.angularDrag;
     if (b.dirty || changed) BuildBody(static_cast<int>(i));
   }
-  PushStandalonePoses();
+  PushQueuedPoses();
   for (BodySlot& b : bodies_) {
     if (b.used) PushBody(b);
   }
 }
 
-void BulletScene::PushStandalonePoses() {
-  for (ColliderSlot& s : colliders_) {
+void BulletScene::PushQueuedPoses() {
+  for (int i : posesDue_) {
+    ColliderSlot& s = colliders_[static_cast<std::size_t>(i)];
+    s.queued = false;
     if (s.object) PushStandalonePose(s);
   }
+  posesDue_.clear();
 }
 
 void BulletScene::PushStandalonePose(ColliderSlot& s) {
@@ -493,10 +564,9 @@ void BulletScene::PullBody(BodySlot& b) {
   rb->sleeping_ = !b.kinematic && !b.rigid->isActive();
 }
 
-void BulletScene::Step(float dt) {
+void BulletScene::Step(float dt, MovedTransforms* moved) {
   // A variable step of exactly dt: one Bullet step per fixed step, no interpolation.
   world_->stepSimulation(dt, 0, dt);
-  bool moved = false;
   for (BodySlot& b : bodies_) {
     if (!b.used || !b.rigid) continue;
     // Whatever moved the body since (its object, a push, the simulation), its parts' overlaps
@@ -515,10 +585,15 @@ void BulletScene::Step(float dt) {
     b.seenPosition = t.position();
     b.seenRotation = t.rotation();
     world_->updateSingleAabb(b.rigid.get());
-    moved = true;
   }
   // Triggers riding on a body (or below one in the hierarchy) follow it before overlaps are read.
-  if (moved) PushStandalonePoses();
+  // They stay queued: the next Prepare reads their transforms.
+  QueueMoved(moved);
+  std::sort(posesDue_.begin(), posesDue_.end());
+  for (int i : posesDue_) {
+    ColliderSlot& s = colliders_[static_cast<std::size_t>(i)];
+    if (s.object) PushStandalonePose(s);
+  }
 }
 
 bool BulletScene::Overlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
@@ -564,52 +639,115 @@ bool BulletScene::Touching(ColliderSlot& self, int other, Test&& test) {
   return touching;
 }
 
-void BulletScene::FindTouching(std::vector<TriggerContact>& out) {
+void BulletScene::QueryTrigger(int self, std::vector<TriggerContact>& out) {
+  ColliderSlot& s = colliders_[static_cast<std::size_t>(self)];
+  const btTransform& pose = s.object->getWorldTransform();
+  btVector3 lo;
+  btVector3 hi;
+  s.btShape->getAabb(pose, lo, hi);
+  candidates_.clear();
   BoxQuery query(candidates_);
-  for (std::size_t i = 0; i < colliders_.size(); ++i) {
-    ColliderSlot& s = colliders_[i];
-    if (s.role != Role::Trigger || !s.object) continue;
-    const int self = static_cast<int>(i);
-    const btTransform& pose = s.object->getWorldTransform();
-    btVector3 lo;
-    btVector3 hi;
-    s.btShape->getAabb(pose, lo, hi);
-    candidates_.clear();
-    broadphase_->aabbTest(lo, hi, query);
-    lastAnswers_.swap(s.answers);
-    s.answers.clear();
-    answerHint_ = 0;
-    for (const btCollisionObject* object : candidates_) {
-      if (object == s.object.get()) continue;
-      const btCollisionShape* shape = object->getCollisionShape();
-      if (shape->isCompound()) {
-        // A body: each of its colliders on its own.
-        const auto* compound = static_cast<const btCompoundShape*>(shape);
-        for (int k = 0; k < compound->getNumChildShapes(); ++k) {
-          const auto* part = static_cast<const btConvexShape*>(compound->getChildShape(k));
-          const int other = part->getUserIndex();
-          if (other < 0 || static_cast<std::size_t>(other) >= colliders_.size()) continue;
-          auto test = [&] {
-            btTransform partPose = object->getWorldTransform() * compound->getChildTransform(k);
-            btVector3 partLo;
-            btVector3 partHi;
-            part->getAabb(partPose, partLo, partHi);
-            return TestAabbAgainstAabb2(lo, hi, partLo, partHi) && Overlap(*s.btShape, pose, *part, partPose);
-          };
-          if (Touching(s, other, test)) TouchPair(self, other, out);
-        }
-        continue;
+  broadphase_->aabbTest(lo, hi, query);
+  lastAnswers_.swap(s.answers);
+  s.answers.clear();
+  answerHint_ = 0;
+  for (const btCollisionObject* object : candidates_) {
+    if (object == s.object.get()) continue;
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->isCompound()) {
+      // A body: each of its colliders on its own.
+      const auto* compound = static_cast<const btCompoundShape*>(shape);
+      for (int k = 0; k < compound->getNumChildShapes(); ++k) {
+        const auto* part = static_cast<const btConvexShape*>(compound->getChildShape(k));
+        const int other = part->getUserIndex();
+        if (other < 0 || static_cast<std::size_t>(other) >= colliders_.size()) continue;
+        auto test = [&] {
+          btTransform partPose = object->getWorldTransform() * compound->getChildTransform(k);
+          btVector3 partLo;
+          btVector3 partHi;
+          part->getAabb(partPose, partLo, partHi);
+          return TestAabbAgainstAabb2(lo, hi, partLo, partHi) && Overlap(*s.btShape, pose, *part, partPose);
+        };
+        if (Touching(s, other, test)) TouchPair(self, other, out);
       }
-      int other = object->getUserIndex();
-      if (other < 0 || static_cast<std::size_t>(other) >= colliders_.size()) continue;
-      const ColliderSlot& o = colliders_[static_cast<std::size_t>(other)];
-      // Two triggers are tested once, from the one met first.
-      if (o.role == Role::Trigger && other < self) continue;
-      if (!o.btShape) continue;
-      auto test = [&] { return Overlap(*s.btShape, pose, *o.btShape, object->getWorldTransform()); };
-      if (Touching(s, other, test)) TouchPair(self, other, out);
+      continue;
+    }
+    int other = object->getUserIndex();
+    if (other < 0 || static_cast<std::size_t>(other) >= colliders_.size()) continue;
+    const ColliderSlot& o = colliders_[static_cast<std::size_t>(other)];
+    // Two triggers are tested once, from the one met first.
+    if (o.role == Role::Trigger && other < self) continue;
+    if (!o.btShape) continue;
+    auto test = [&] { return Overlap(*s.btShape, pose, *o.btShape, object->getWorldTransform()); };
+    if (Touching(s, other, test)) TouchPair(self, other, out);
+  }
+}
+
+bool BulletScene::Place(int slot, Placement& out) const {
+  const ColliderSlot& o = colliders_[static_cast<std::size_t>(slot)];
+  if (!o.used || !o.btShape) return false;
+  if (o.object) {
+    out.pose = o.object->getWorldTransform();
+  } else if (o.role == Role::BodyPart && o.body >= 0) {
+    const BodySlot& b = bodies_[static_cast<std::size_t>(o.body)];
+    if (!b.rigid) return false;
+    out.pose = b.rigid->getWorldTransform();
+    if (b.compound) {
+      auto k = std::find(b.parts.begin(), b.parts.end(), slot) - b.parts.begin();
+      if (k >= b.compound->getNumChildShapes()) return false;
+      out.pose = out.pose * b.compound->getChildTransform(static_cast<int>(k));
+    }
+  } else {
+    return false;
+  }
+  out.slot = slot;
+  o.btShape->getAabb(out.pose, out.lo, out.hi);
+  return true;
+}
+
+void BulletScene::UpdateTrigger(int self, std::vector<TriggerContact>& out) {
+  ColliderSlot& s = colliders_[static_cast<std::size_t>(self)];
+  lastAnswers_.swap(s.answers);
+  s.answers.clear();
+  for (const OverlapAnswer& a : lastAnswers_) {
+    if (colliders_[static_cast<std::size_t>(a.other)].changedAt == overlapPass_) continue;
+    s.answers.push_back(a);
+    if (a.touching) TouchPair(self, a.other, out);
+  }
+  if (placed_.empty()) return;
+  const btTransform& pose = s.object->getWorldTransform();
+  btVector3 lo;
+  btVector3 hi;
+  s.btShape->getAabb(pose, lo, hi);
+  for (const Placement& p : placed_) {
+    const ColliderSlot& o = colliders_[static_cast<std::size_t>(p.slot)];
+    if (o.role == Role::Trigger && p.slot < self) continue;  // as in QueryTrigger
+    if (!TestAabbAgainstAabb2(lo, hi, p.lo, p.hi)) continue;
+    const bool touching = Overlap(*s.btShape, pose, *o.btShape, p.pose);
+    s.answers.push_back({p.slot, overlapPass_, touching});
+    if (touching) TouchPair(self, p.slot, out);
+  }
+}
+
+void BulletScene::FindTouching(std::vector<TriggerContact>& out) {
+  // A slot freed and taken again within one pass is listed twice.
+  std::sort(changed_.begin(), changed_.end());
+  changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+  placed_.clear();
+  for (int slot : changed_) {
+    Placement p;
+    if (Place(slot, p)) placed_.push_back(p);
+  }
+  for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    const ColliderSlot& s = colliders_[i];
+    if (s.role != Role::Trigger || !s.object) continue;
+    if (s.changedAt == overlapPass_) {
+      QueryTrigger(static_cast<int>(i), out);
+    } else {
+      UpdateTrigger(static_cast<int>(i), out);
     }
   }
+  changed_.clear();
   ++overlapPass_;
 }
 

@@ -16,6 +16,8 @@
 namespace engine {
 
 class Rigidbody;
+class Transform;
+struct MovedTransforms;
 struct PhysicsSettings;
 
 // The Bullet world behind PhysicsWorld. Colliders and bodies live in slots; a collider's Bullet
@@ -32,7 +34,8 @@ class BulletScene {
   void SetGravity(vec3 gravity);
 
   int AddCollider(Collider& collider, std::uint64_t order);
-  void RemoveCollider(int slot);
+  // `transform` is the collider's own (its handle may already read empty while it is torn down).
+  void RemoveCollider(int slot, Transform& transform);
   int AddBody(Rigidbody& body);
   void RemoveBody(int slot);
 
@@ -40,13 +43,16 @@ class BulletScene {
   const Ref<Collider>& ColliderRef(int slot) const { return colliders_[static_cast<std::size_t>(slot)].collider; }
 
   // Builds what changed, then moves static solids, triggers and kinematic bodies to their
-  // objects' poses and hands bodies their pending velocities, impulses and forces.
-  void Prepare();
+  // objects' poses and hands bodies their pending velocities, impulses and forces. Only the
+  // colliders whose transforms `moved` names (and new ones) are looked at for their poses;
+  // `fields` also checks every collider's fields, which change without notice.
+  void Prepare(MovedTransforms* moved, bool fields);
   // One Bullet step; dynamic bodies write their poses back and triggers follow their objects.
-  void Step(float dt);
+  void Step(float dt, MovedTransforms* moved);
   // Every pair with at least one trigger whose shapes overlap now (penetration below zero), as of
   // the poses of the last Step. A pair where neither side moved or changed shape since the last
-  // call keeps its answer from then instead of being tested again.
+  // call keeps its answer from then instead of being tested again, and a trigger that did not
+  // change asks the broadphase nothing: only the colliders that changed can have come or gone.
   void FindTouching(std::vector<TriggerContact>& out);
   vec3 ResolveMove(int slot, vec3 from, vec3 to);
 
@@ -82,6 +88,9 @@ class BulletScene {
     // objects were dropped (so a freed slot, and one taken afresh, which is always built before a
     // pass can meet it, count as changed): an answer worked out in an earlier pass is stale.
     std::uint64_t changedAt = 0;
+    std::uint64_t listedAt = kUnseen;  // the pass for which it was put on changed_
+    int nextOnTransform = -1;  // another collider on the same transform (the transform's watch id is the first)
+    bool queued = false;       // on posesDue_
     // The transform's poseVersion when its scale was last found unchanged, and when its pose was
     // last pushed: the same version again means there is nothing new to read.
     std::uint64_t scaleSeen = kUnseen;
@@ -117,18 +126,40 @@ class BulletScene {
   void TearDownBody(BodySlot& body);
   btTransform StandalonePose(const ColliderSlot& slot, const Collider& collider) const;
   void PushStandalonePose(ColliderSlot& slot);
-  void PushStandalonePoses();
+  // Queues a collider to have its transform read at the next Prepare.
+  void Queue(int slot);
+  // Queues the colliders on every transform `moved` names, and empties it.
+  void QueueMoved(MovedTransforms* moved);
+  void Watch(int slot, Transform& transform);
+  void Unwatch(int slot, Transform& transform);
+  // Reads the transforms of the queued colliders: rebuilds those whose scale changed.
+  void ReadQueuedTransforms();
+  void PushQueuedPoses();
   void PushBody(BodySlot& body);
   // Velocity, impulses and forces a body without a dynamic Bullet body cannot take.
   static void DropInput(Rigidbody& body);
   void PullBody(BodySlot& body);
-  void MarkChanged(ColliderSlot& slot) const { slot.changedAt = overlapPass_; }
+  void MarkChanged(ColliderSlot& slot);
   void MarkPartsChanged(const BodySlot& body);
   static bool Overlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb);
   // Overlap of trigger `self` with collider `other`, reusing the answer of the trigger's last
   // pass when neither side changed since; `test` works it out afresh.
   template <typename Test>
   bool Touching(ColliderSlot& self, int other, Test&& test);
+  // A trigger's candidates from the broadphase, each tested or answered from its last pass.
+  void QueryTrigger(int self, std::vector<TriggerContact>& out);
+  // A trigger that did not change: its last answers stand for the colliders that did not either;
+  // those that did are tested again if their bounding boxes meet.
+  void UpdateTrigger(int self, std::vector<TriggerContact>& out);
+  // A changed collider where triggers may meet it: its pose and bounding box.
+  struct Placement {
+    int slot = -1;
+    btTransform pose;
+    btVector3 lo;
+    btVector3 hi;
+  };
+  // False when the collider is in no Bullet object.
+  bool Place(int slot, Placement& out) const;
   void TouchPair(int self, int other, std::vector<TriggerContact>& out) const;
 
   const PhysicsSettings& settings_;
@@ -143,6 +174,9 @@ class BulletScene {
   std::vector<int> freeColliders_;
   std::vector<int> freeBodies_;
   std::vector<const btCollisionObject*> candidates_;
+  std::vector<int> posesDue_;  // colliders whose transforms may have moved, or that are new
+  std::vector<int> changed_;  // slots changed since the last pass, once each
+  std::vector<Placement> placed_;  // those of them in Bullet, for this pass
   std::vector<OverlapAnswer> lastAnswers_;  // the trigger's answers of its previous pass, swapped out
   std::size_t answerHint_ = 0;              // where in them the next candidate's answer likely is
   std::uint64_t overlapPass_ = 0;           // FindTouching calls so far

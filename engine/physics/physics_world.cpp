@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include "engine/core/component.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_scene.h"
 #include "engine/physics/collider.h"
@@ -31,6 +32,9 @@ void PhysicsWorld::SetGravity(vec3 gravity) {
 
 void PhysicsWorld::Add(Collider& collider) {
   if (collider.slot_ >= 0) return;
+  // Its transform tells of its moves through the world's list.
+  World& world = collider.world();
+  if (!world.GetService<MovedTransforms>()) world.SetService(std::make_unique<MovedTransforms>());
   if (!collider.hasOrder_) {
     collider.physicsOrder_ = nextOrder_++;
     collider.hasOrder_ = true;
@@ -42,7 +46,7 @@ void PhysicsWorld::Remove(Collider& collider) {
   if (collider.slot_ < 0) return;
   // Its overlaps end here, with no exit: a hidden or destroyed volume is simply gone.
   pairs_.Forget(collider.physicsOrder_);
-  scene_->RemoveCollider(collider.slot_);
+  scene_->RemoveCollider(collider.slot_, collider.transform());
   collider.slot_ = -1;
 }
 
@@ -60,8 +64,9 @@ void PhysicsWorld::Remove(Rigidbody& body) {
 // --- the step -------------------------------------------------------------------------------
 
 void PhysicsWorld::FixedStep(World& world) {
-  scene_->Prepare();
-  scene_->Step(world.time().fixedDeltaTime);
+  MovedTransforms* moved = world.GetService<MovedTransforms>();
+  scene_->Prepare(moved, true);
+  scene_->Step(world.time().fixedDeltaTime, moved);
   touching_.clear();
   scene_->FindTouching(touching_);
   events_.clear();
@@ -71,18 +76,19 @@ void PhysicsWorld::FixedStep(World& world) {
 
 vec3 PhysicsWorld::ResolveMove(const Collider& collider, vec3 from, vec3 to) {
   if (collider.slot_ < 0) return to;
-  scene_->Prepare();
+  // Between fixed steps only moves are brought in; edited fields wait for the step.
+  scene_->Prepare(collider.world().GetService<MovedTransforms>(), false);
   return scene_->ResolveMove(collider.slot_, from, to);
 }
 
 void PhysicsWorld::Dispatch() {
-  // Handlers may add, hide or destroy colliders: events are held by Ref and checked before each
-  // call, so a collider that left mid-dispatch gets nothing more and a slot reused meanwhile is
-  // not mistaken for the old collider.
+  // Handlers may add, hide or destroy colliders: events hold each side's slot and epoch and are
+  // checked before each call, so a collider that left mid-dispatch gets nothing more and a slot
+  // reused meanwhile is not mistaken for the old collider.
   pending_.clear();
   for (const TriggerEvent& e : events_) {
-    pending_.push_back({e.phase, scene_->ColliderRef(e.firstSlot), scene_->ColliderRef(e.secondSlot),
-                        scene_->Epoch(e.firstSlot), scene_->Epoch(e.secondSlot)});
+    pending_.push_back(
+        {e.phase, e.firstSlot, e.secondSlot, scene_->Epoch(e.firstSlot), scene_->Epoch(e.secondSlot)});
   }
   for (const PendingEvent& e : pending_) {
     Deliver(e, true);
@@ -91,9 +97,9 @@ void PhysicsWorld::Dispatch() {
   pending_.clear();
 }
 
-bool PhysicsWorld::StillTaking(const Ref<Collider>& collider, std::uint32_t epoch) const {
-  const Collider* c = collider.get();
-  return c && c->slot_ >= 0 && scene_->Epoch(c->slot_) == epoch;
+Collider* PhysicsWorld::StillTaking(int slot, std::uint32_t epoch) const {
+  Collider* c = scene_->ColliderRef(slot).get();
+  return c && c->slot_ == slot && scene_->Epoch(slot) == epoch ? c : nullptr;
 }
 
 namespace {
@@ -111,9 +117,11 @@ bool Ignores(const Component& c, TriggerPhase phase) {
 }  // namespace
 
 void PhysicsWorld::Deliver(const PendingEvent& e, bool toFirst) {
-  if (!StillTaking(e.first, e.firstEpoch) || !StillTaking(e.second, e.secondEpoch)) return;
-  Collider& receiver = toFirst ? *e.first : *e.second;
-  Collider& other = toFirst ? *e.second : *e.first;
+  Collider* first = StillTaking(e.firstSlot, e.firstEpoch);
+  Collider* second = StillTaking(e.secondSlot, e.secondEpoch);
+  if (!first || !second) return;
+  Collider& receiver = toFirst ? *first : *second;
+  Collider& other = toFirst ? *second : *first;
   const GameObject& object = receiver.gameObject();
   // Components leave their object's list only at the end of the frame: the first `count` stay the
   // ones there now, and those a handler adds come after them (they hear from the next event on).
@@ -123,7 +131,7 @@ void PhysicsWorld::Deliver(const PendingEvent& e, bool toFirst) {
     Component* c = object.components()[i].get();
     if (Ignores(*c, e.phase) || !c->alive()) continue;
     // A handler may have hidden, disabled or destroyed either side.
-    if (handlerRan && (!StillTaking(e.first, e.firstEpoch) || !StillTaking(e.second, e.secondEpoch))) return;
+    if (handlerRan && (!StillTaking(e.firstSlot, e.firstEpoch) || !StillTaking(e.secondSlot, e.secondEpoch))) return;
     handlerRan = true;
     switch (e.phase) {
       case TriggerPhase::Enter:

@@ -60,16 +60,19 @@ class PhysicsWorld final : public WorldSystem {
   void Remove(Rigidbody& body);
 
  private:
+  // A side is its slot and the epoch of the registration that touched: once the collider
+  // leaves, its slot reads empty or another registration's epoch.
   struct PendingEvent {
     TriggerPhase phase;
-    Ref<Collider> first;
-    Ref<Collider> second;
+    int firstSlot;
+    int secondSlot;
     std::uint32_t firstEpoch;
     std::uint32_t secondEpoch;
   };
 
   void Dispatch();
-  bool StillTaking(const Ref<Collider>& collider, std::uint32_t epoch) const;
+  // The collider registered in `slot` as `epoch`, or null once it left.
+  Collider* StillTaking(int slot, std::uint32_t epoch) const;
   void Deliver(const PendingEvent& e, bool toFirst);
 
   PhysicsSettings settings_;

@@ -11,15 +11,28 @@ using engine::vec3;
 void PlayerPose::Pitch(engine::Ref<engine::Transform>& limb, float& last, float degrees) {
   engine::Transform* t = limb.get();
   if (!t || degrees == last) return;
-  t->SetLocalEulerAngles(vec3(degrees, 0.0f, 0.0f));
+  // The turn about x alone, bit for bit what FromEuler gives for (degrees, 0, 0) without its two
+  // turns by zero: those leave no negative zeros (hence the + 0, which makes -0 into 0).
+  engine::quat q = engine::math::AngleAxis(degrees + 0.0f, engine::math::kRight);
+  q.y = q.z = 0.0f;
+  t->SetLocalRotation(q);
   last = degrees;
+}
+
+void PlayerPose::LookUpParams(const engine::Animator& animator) {
+  if (idsOf_ == anm && idsAtCount_ == animator.paramCount()) return;
+  ids_ = {animator.ParamId("Walk"), animator.ParamId("Speed"), animator.ParamId("Hand"), animator.ParamId("Catch"),
+          animator.ParamId("Suc")};
+  idsOf_ = anm;
+  idsAtCount_ = animator.paramCount();
 }
 
 void PlayerPose::Update() {
   const engine::Animator* animator = anm.get();
   if (!animator) return;
-  const bool walking = animator->GetBool("Walk");
-  const float pace = walking ? animator->GetFloat("Speed") : 0.0f;
+  LookUpParams(*animator);
+  const bool walking = animator->GetBool(ids_.walk);
+  const float pace = walking ? animator->GetFloat(ids_.speed) : 0.0f;
   if (pace > 0.0f) {
     phase_ = std::fmod(phase_ + world().time().deltaTime * kStepsPerSecond * (0.4f + 0.6f * pace), 6.2831853f);
   } else {
@@ -29,9 +42,9 @@ void PlayerPose::Update() {
   Pitch(legL, legLPitch_, swing * kLegSwing);
   Pitch(legR, legRPitch_, -swing * kLegSwing);
 
-  const bool carrying = animator->GetBool("Hand");
-  const bool chasing = animator->GetBool("Catch");
-  const bool cheering = animator->GetBool("Suc");  // both arms up for a moment after a catch
+  const bool carrying = animator->GetBool(ids_.hand);
+  const bool chasing = animator->GetBool(ids_.chase);
+  const bool cheering = animator->GetBool(ids_.cheer);  // both arms up for a moment after a catch
   Pitch(armL, armLPitch_, cheering ? kRaiseAngle : carrying ? kCarryAngle : -swing * kArmSwing);
   Pitch(armR, armRPitch_, chasing ? kRaiseAngle : carrying ? kCarryAngle : swing * kArmSwing);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"
@@ -32,6 +33,15 @@ class PlayerPose final : public engine::Component {
  private:
   // Writes a limb's pitch only when it changed: a character at rest keeps its pose for free.
   void Pitch(engine::Ref<engine::Transform>& limb, float& last, float degrees);
+  // The animator's parameter ids, looked up again when it is another animator or has new ones.
+  void LookUpParams(const engine::Animator& animator);
+
+  struct ParamIds {
+    int walk = -1, speed = -1, hand = -1, chase = -1, cheer = -1;
+  };
+  ParamIds ids_;
+  engine::Ref<engine::Animator> idsOf_;
+  std::size_t idsAtCount_ = 0;
 
   float phase_ = 0.0f;
   float torsoHeight_ = -1.0f;  // rest height of the torso, taken on the first frame

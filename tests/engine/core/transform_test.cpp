@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 
@@ -92,6 +94,30 @@ TEST_P(TransformPoseVersion, MovesExactlyWhenTheWorldPoseMayHaveChanged) {
   EXPECT_EQ(after != before, GetParam().moves);
   self->transform().position();
   EXPECT_EQ(self->transform().poseVersion(), after);  // reading changes nothing
+}
+
+// A watcher that reads the pose of each transform it is told of misses no move: the id is noted
+// whenever the version moves on, also for a move that reaches a transform from above.
+TEST_P(TransformPoseVersion, AWatchedTransformIsNotedWheneverItsVersionMovesOn) {
+  World world;
+  auto& moved = world.SetService(std::make_unique<engine::MovedTransforms>());
+  GameObject* grand = world.CreateObject("grand");
+  GameObject* parent = world.CreateObject("parent", &grand->transform());
+  GameObject* self = world.CreateObject("self", &parent->transform());
+  world.CreateObject("child", &self->transform());
+  world.CreateObject("other");
+  self->transform().SetWatchId(7);
+  self->transform().SetLocalPosition({1, 0, 0});
+  const std::uint64_t before = self->transform().poseVersion();
+  moved.ids.clear();
+  GetParam().change(world);
+  const std::uint64_t after = self->transform().poseVersion();
+  EXPECT_EQ(moved.ids.size(), after - before);
+  for (int id : moved.ids) EXPECT_EQ(id, 7);
+  // Once read, the next move from above is noted again.
+  moved.ids.clear();
+  self->transform().root().SetLocalPosition({0, 9, 0});
+  EXPECT_EQ(moved.ids, std::vector<int>{7});
 }
 
 INSTANTIATE_TEST_SUITE_P(

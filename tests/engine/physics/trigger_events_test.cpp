@@ -481,6 +481,32 @@ TEST(PhysicsTriggerDispatch, HandlerDeactivatingTheOtherSideStopsThatPairAtOnce)
   EXPECT_FALSE(ball->activeSelf());
 }
 
+// The ball's collider leaves and a new one takes its place at once (its freed slot): the rest of
+// this step's events about the ball go to nobody, neither to the ball nor to its successor.
+TEST(PhysicsTriggerDispatch, AColliderTakingTheFreedPlaceMidDispatchHearsNothingOfTheOld) {
+  World world;
+  auto log = std::make_shared<EventLog>();
+  GameObject* gate = MakeObject(world, "Gate", {0, 0, 0});
+  AddBox(gate, {2, 2, 2}, true);
+  gate->AddComponent<OnEnter>()->action = [&world, log](engine::Collider& other) {
+    if (other.gameObject().name() != "Ball") return;
+    other.gameObject().SetActive(false);
+    GameObject* successor = MakeObject(world, "Successor", {0, 0, 0});
+    AddSphere(successor, 0.5f);
+    Listen(successor, log);
+  };
+  Listen(gate, log);
+  GameObject* ball = MakeObject(world, "Ball", {0, 0, 0});
+  AddSphere(ball, 0.5f);
+  Listen(ball, log);
+
+  world.Step(kStep);
+  EXPECT_TRUE(log->empty()) << log->front();
+  world.Step(kStep);
+  EXPECT_EQ(*log, (EventLog{"enter Gate<-Successor", "enter Successor<-Gate", "stay Gate<-Successor",
+                            "stay Successor<-Gate"}));
+}
+
 TEST(PhysicsTriggerDispatch, HandlerDestroyingOrAddingMidDispatchIsSafe) {
   World world;
   auto log = std::make_shared<EventLog>();

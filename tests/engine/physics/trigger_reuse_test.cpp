@@ -138,7 +138,28 @@ const std::vector<Beat> kInAndOut = {
     {MoveOther(kInBeside), 1},
     {MoveOther(kOutBeside), 0},
     {MoveOther({0, 0, 0}), 1},
-    {MoveOther({3, 0, 0}), 0},
+    {MoveOther({3, 0, 0}), 0},  // bounding boxes apart: the gate's candidates lose it
+    {Nothing, 0},
+    {MoveOther(kIn), 1},  // and gain it back from afar
+    {Nothing, 1},
+    {MoveOther({0, 5, 0}), 0},
+    {MoveOther({0, 0, 0}), 1},
+};
+
+auto ShowOther(bool shown) {
+  return [shown](Scene& s) { s.other->SetActive(shown); };
+}
+auto DropBody(Scene& s) {
+  s.world.Destroy(s.other->GetComponent<engine::Rigidbody>());
+}
+
+// The partner leaves and comes back, or changes what it is, while it stands in the gate.
+const std::vector<Beat> kInPlace = {
+    {Nothing, 1},
+    {ShowOther(false), 0},
+    {Nothing, 0},
+    {ShowOther(true), 1},
+    {Nothing, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,6 +169,27 @@ INSTANTIATE_TEST_SUITE_P(
         ReuseCase{"KinematicMoves", Ball(false, Body::Kinematic), kInAndOut},
         ReuseCase{"DynamicIsPlaced", Ball(false, Body::Dynamic), kInAndOut},
         ReuseCase{"TriggerMoves", Ball(true, Body::None), kInAndOut},
+        // The same with the partner in the lower slot, so the pair is the partner's to test.
+        ReuseCase{"TriggerBeforeTheGateMoves",
+                  [](Scene& s) {
+                    s.gate->SetActive(false);
+                    Ball(true, Body::None)(s);
+                    s.gate->SetActive(true);
+                  },
+                  kInAndOut},
+        ReuseCase{"SolidHiddenAndShown", Ball(false, Body::None, kIn), kInPlace},
+        ReuseCase{"KinematicHiddenAndShown", Ball(false, Body::Kinematic, kIn), kInPlace},
+        ReuseCase{"TriggerHiddenAndShown", Ball(true, Body::None, kIn), kInPlace},
+        ReuseCase{"KinematicLosesItsBody",
+                  Ball(false, Body::Kinematic, kIn),
+                  {{Nothing, 1}, {DropBody, 1}, {Nothing, 1}, {MoveOther({3, 0, 0}), 0}, {MoveOther(kIn), 1}}},
+        ReuseCase{"SolidGainsABody",
+                  Ball(false, Body::None, kIn),
+                  {{Nothing, 1},
+                   {[](Scene& s) { AddBody(s.other, true); }, 1},
+                   {Nothing, 1},
+                   {MoveOther({3, 0, 0}), 0},
+                   {MoveOther(kIn), 1}}},
         // The gate moves (by its parent, its own transform untouched) and the ball stands.
         ReuseCase{"GateRidesItsParent",
                   Ball(false, Body::None),

@@ -1,8 +1,10 @@
 // The developer keys, screenshots, the analytics start-up and world-space labels.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
@@ -152,6 +154,47 @@ TEST(UIRotate, ALabelBesideTheCameraTurnsItsFrontToIt) {
   EXPECT_NEAR(forward.x, 0.7071f, 1e-3f);
   EXPECT_NEAR(forward.z, 0.7071f, 1e-3f);
   EXPECT_NEAR(label->transform().up().y, 1.0f, 1e-3f);
+}
+
+// The label turns again exactly when the camera or the label moved; otherwise it is left alone, so
+// its pose is not marked as changed.
+TEST(UIRotate, TurnsAgainOnlyAfterTheCameraOrTheLabelMoved) {
+  struct Move {
+    const char* name;
+    std::function<void(engine::Transform& camera, engine::Transform& holder, engine::Transform& label)> move;
+    bool turns;
+  };
+  const Move moves[] = {
+      {"nothing", [](auto&, auto&, auto&) {}, false},
+      {"camera moved", [](auto& camera, auto&, auto&) { camera.SetPosition({-4, 1, 0}); }, true},
+      {"label moved", [](auto&, auto&, auto& label) { label.SetLocalPosition({0, 0, -4}); }, true},
+      {"label's parent moved", [](auto&, auto& holder, auto&) { holder.SetPosition({2, 0, 6}); }, true},
+      {"label turned away", [](auto&, auto&, auto& label) { label.SetLocalEulerAngles({0, 90, 0}); }, true},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.name);
+    engine::World world;
+    game::ResetAllStatics();
+    engine::GameObject* cameraObject = world.CreateObject("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->AddComponent<engine::Camera>();
+    engine::GameObject* holder = world.CreateObject("Holder");
+    holder->transform().SetPosition({4, 0, 4});
+    engine::GameObject* label = world.CreateObject("Label", &holder->transform());
+    label->AddComponent<game::UIRotate>();
+    world.Step(1.0f / 60.0f);
+    const std::uint64_t turned = label->transform().poseVersion();
+    m.move(cameraObject->transform(), holder->transform(), label->transform());
+    const std::uint64_t moved = label->transform().poseVersion();
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(label->transform().poseVersion() != moved, m.turns);
+    if (!m.turns) {
+      EXPECT_EQ(label->transform().poseVersion(), turned);
+    }
+    // Wherever the two stand now, the label's front faces the camera.
+    engine::vec3 toCamera = glm::normalize(cameraObject->transform().position() - label->transform().position());
+    EXPECT_LT(glm::length(label->transform().forward() + toCamera), 1e-3f);
+  }
 }
 
 }  // namespace
