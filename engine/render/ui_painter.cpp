@@ -103,6 +103,24 @@ void UiPainter::AddText(const UiDrawItem& item, RenderDevice& device, vec4 color
               {HorizontalFraction(item.text->alignment), VerticalFraction(item.text->alignment)}};
   LayoutText(*font, item.text->text, static_cast<float>(item.text->fontSize), box, textScratch_, glyphs_);
   float mode = item.text->bold && device.hasBoldFont() ? shaders::kUiBoldFont : shaders::kUiFont;
+  const float rim = item.text->outlineWidth;
+  if (rim > 0.0f) {
+    // Eight copies round each glyph, under it: a rim without a shader of its own.
+    const vec4 rimColor{vec3(item.text->outlineColor), item.text->outlineColor.a * color.a};
+    constexpr float kDiagonal = 0.7071f;
+    const vec2 offsets[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {kDiagonal, kDiagonal}, {-kDiagonal, kDiagonal},
+                             {kDiagonal, -kDiagonal}, {-kDiagonal, -kDiagonal}};
+    for (const vec2 offset : offsets) {
+      for (const LaidGlyph& g : glyphs_) {
+        Quad q;
+        q.min = g.min + offset * rim;
+        q.max = g.max + offset * rim;
+        q.uv = {g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y};
+        q.shape = {mode, g.max - g.min, 0.0f};
+        Emit(item.localToClip, q, rimColor, out);
+      }
+    }
+  }
   for (const LaidGlyph& g : glyphs_) {
     Quad q;
     q.min = g.min;

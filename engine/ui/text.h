@@ -28,6 +28,9 @@ class Text final : public Graphic {
   int fontSize = 36;  // canvas units (the height of a line before the canvas scale)
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool bold = false;
+  // A rim round every glyph so the label reads on any floor: its width in canvas units (0: none).
+  float outlineWidth = 0.0f;
+  vec4 outlineColor{0.1f, 0.1f, 0.14f, 0.9f};
 
   Text() {
     color = vec4(0.196f, 0.196f, 0.196f, 1.0f);

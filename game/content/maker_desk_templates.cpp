@@ -118,9 +118,9 @@ engine::GameObject* BuildDesk(World& world, const Conversion& c, MakerDeskPoints
     dropOff->putTrans = &dropOff->transform();
   }
 
-  // Child 4: the fill label above the input pile.
+  // Child 4: the fill label, low over the middle of the bench, so it reads as this desk's.
   desk->text = AddWorldLabel(world, root->transform(), "FillLabel", "0/" + std::to_string(desk->putMax),
-                             kInputPileAt + vec3(0.0f, 3.4f, 0.0f));
+                             vec3(0.0f, 2.3f, kBenchZ));
   // Child 5: the bench is solid and carved out of the navmesh. It stands back from the zones'
   // middles, so a character can walk along the front from the input to the output.
   AddFootprint(world, root->transform(), vec3(0.0f, 0.0f, kBenchZ), vec3(4.6f, 2.5f, kBenchDepth));

@@ -85,6 +85,7 @@ engine::Text* AddWorldLabel(World& world, Transform& parent, std::string name, s
   label->fontSize = 80;
   label->bold = true;
   label->color = vec4(1.0f);
+  label->outlineWidth = 0.06f * static_cast<float>(label->fontSize);  // white on pastel floors needs a rim
   return label;
 }
 

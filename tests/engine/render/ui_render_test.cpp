@@ -51,6 +51,33 @@ TEST_F(RenderScene, HeldButtonIsDrawnDarker) {
   EXPECT_NEAR(held[1], idle[1] * engine::UiPainter::kPressedTint, 3.0) << Describe(idle) << " " << Describe(held);
 }
 
+// An outlined label keeps its glyphs and gains a rim of the outline colour just outside them, where
+// a plain one shows what is behind it.
+TEST_F(RenderScene, AnOutlinedLabelHasARimRoundItsGlyphs) {
+  AddCamera();
+  engine::RectTransform* rect = Element("Label", {0.0f, 0.0f}, {800.0f, 800.0f});
+  auto* label = rect->gameObject().AddComponent<engine::Text>();
+  label->text = "I";
+  label->fontSize = 600;
+  label->bold = true;
+  label->color = vec4(1.0f);
+  label->outlineColor = vec4(0.0f, 0.0f, 0.0f, 1.0f);
+  Frame();
+  // The stem's right edge along the middle row: the last white pixel going right from the centre.
+  const int y = static_cast<int>(Size().y * 0.5f);
+  int edge = static_cast<int>(Size().x * 0.5f);
+  ASSERT_TRUE(Near(At(edge, y), vec4(1.0f), 10)) << Describe(At(edge, y));
+  while (edge < Size().x - 1 && Near(At(edge + 1, y), vec4(1.0f), 10)) ++edge;
+  const int beside = edge + 9;  // past the glyph's soft edge, into the background
+  EXPECT_TRUE(Near(At(beside, y), kClear)) << Describe(At(beside, y));
+
+  label->outlineWidth = 60.0f;  // canvas units: about 17 pixels at this window's scale
+  Frame();
+  EXPECT_TRUE(Near(At(edge - 2, y), vec4(1.0f), 10)) << "the glyph stays on top: " << Describe(At(edge - 2, y));
+  EXPECT_TRUE(Near(At(beside, y), vec4(0.0f, 0.0f, 0.0f, 1.0f), 40)) << Describe(At(beside, y));
+  EXPECT_TRUE(Near(At(edge + 45, y), kClear)) << "and no wider than asked: " << Describe(At(edge + 45, y));
+}
+
 // A label above something in the world is drawn, but lets presses through unless it takes them.
 TEST_F(RenderScene, WorldLabelIsDrawnAndBlocksOnlyWhenItTakesRaycasts) {
   AddCamera();
