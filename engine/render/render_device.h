@@ -145,6 +145,8 @@ class RenderDevice {
   RenderDevice() = default;
   bool Init(const RenderDeviceOptions& options, std::string* error);
   bool BuildMeshPrograms(GlslDialect dialect, std::string* error);
+  // The UI program of a variant (kind + 3 * filled), built the first time it is needed.
+  unsigned UiProgram(std::size_t variant);
   void BuildMeshes();
   void BuildAtlases(const RenderDeviceOptions& options);
   void ResizeFrame(glm::ivec2 size);
@@ -154,7 +156,9 @@ class RenderDevice {
 
   // Indexed by variant: 1 textured, 2 dissolving, 3 both.
   std::array<MeshProgram, 4> meshPrograms_;
-  GlName shadowProgram_, uiProgram_;
+  GlName shadowProgram_;
+  std::array<GlName, 6> uiPrograms_;  // kinds: solid, atlas, shape; then the same filled
+  GlslDialect dialect_{};
   std::array<GpuMesh, static_cast<std::size_t>(MeshKind::Count)> meshes_;
   StreamBuffer instanceBuffer_;
   GlName shadowArray_, shadowCorners_;
