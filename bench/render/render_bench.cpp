@@ -188,6 +188,21 @@ void RunBoxes(benchmark::State& state) {
 
 BENCHMARK(RunBoxes)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Building the HUD's font atlas at start-up (no GL: the rasterising alone).
+void FontAtlasLoad(benchmark::State& state) {
+  const engine::RenderDeviceOptions options;
+  for (auto _ : state) {
+    std::string error;
+    auto atlas = engine::FontAtlas::Load(options.fontPath, options.fontPixelHeight, &error);
+    if (!atlas) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    state.counters["atlas_side"] = atlas->width();
+  }
+}
+BENCHMARK(FontAtlasLoad)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 constexpr int kWalkFrames = 600;  // ten seconds once round the shop
 
 void RunShopWalk(benchmark::State& state) {
