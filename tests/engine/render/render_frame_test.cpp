@@ -61,9 +61,19 @@ TEST_F(RenderScene, RedBoxInTheMiddleAndALabel) {
   EXPECT_EQ(strayInk, 0);
 }
 
-// UI of several kinds (plain, shape, plain again, a partly filled bar) keeps its painting order
-// and each kind its own look, however the renderer groups the triangles into draws.
-TEST_F(RenderScene, UiKindsDrawInOrderEachWithItsOwnLook) {
+// On a desktop GL context and on a GLES one (the phone's and the browser's).
+class UiKinds : public RenderScene, public ::testing::WithParamInterface<bool> {
+ protected:
+  engine::AppConfig Config() override {
+    engine::AppConfig config;
+    config.gles = GetParam();
+    return config;
+  }
+};
+
+// UI of several kinds (plain, shape, plain again, a partly filled bar, text) keeps its painting
+// order and each kind its own look, however the renderer groups the triangles into draws.
+TEST_P(UiKinds, DrawInOrderEachWithItsOwnLook) {
   constexpr vec4 kGreen{0.0f, 0.8f, 0.0f, 1.0f};
   constexpr vec4 kBlue{0.0f, 0.0f, 0.9f, 1.0f};
   constexpr vec4 kYellow{1.0f, 1.0f, 0.0f, 1.0f};
@@ -81,6 +91,11 @@ TEST_F(RenderScene, UiKindsDrawInOrderEachWithItsOwnLook) {
   engine::Image* bar = image("Bar", engine::SpriteShape::None, {0.0f, -600.0f}, {400.0f, 100.0f}, kRed);
   bar->fillAmount = 0.5f;
   bar->fillMethod = engine::FillMethod::Horizontal;
+  engine::RectTransform* labelRect = Element("Label", {0.0f, 700.0f}, {800.0f, 160.0f});
+  auto* label = labelRect->gameObject().AddComponent<engine::Text>();
+  label->text = "Kinds";
+  label->fontSize = 100;
+  label->color = kInk;
   Frame();
 
   // The 1080 x 1920 canvas on a 540 x 960 window: half a canvas unit a pixel.
@@ -103,7 +118,21 @@ TEST_F(RenderScene, UiKindsDrawInOrderEachWithItsOwnLook) {
     const Pixel p = At(centre + probe.offset);
     EXPECT_TRUE(Near(p, probe.color)) << probe.what << ": " << Describe(p);
   }
+  // The text's letters, from the font atlas.
+  engine::UiQuad quad = engine::UiLayout::ScreenQuad(*labelRect, Size(), nullptr);
+  ASSERT_TRUE(quad.visible);
+  const auto pixels = app->renderDevice().ReadPixels();
+  const int width = app->renderDevice().frameSize().x;
+  int ink = 0;
+  ForEachInRect(quad.corners[0], quad.corners[2], 2, [&](int x, int y) {
+    const std::uint8_t* p = &pixels[static_cast<std::size_t>((y * width + x) * 4)];
+    if (Near(Pixel{p[0], p[1], p[2], p[3]}, kInk, 30)) ++ink;
+  });
+  EXPECT_GT(ink, 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, UiKinds, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& context) { return context.param ? "Gles" : "Desktop"; });
 
 TEST_F(RenderScene, ScreenshotIsThePngOfTheFrameTopRowFirst) {
   AddCamera();
