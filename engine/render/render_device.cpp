@@ -160,7 +160,8 @@ bool RenderDevice::BuildMeshPrograms(GlslDialect dialect, std::string* error) {
 
 unsigned RenderDevice::UiProgram(std::size_t variant) {
   GlName& program = uiPrograms_[variant];
-  if (!program.valid()) {
+  if (!program.valid() && !uiProgramTried_[variant]) {
+    uiProgramTried_[variant] = true;
     const std::size_t kind = variant % kUiKinds;
     std::string defines;
     if (kind == kUiAtlasKind) defines += shaders::kUiAtlasDefine;
@@ -168,6 +169,7 @@ unsigned RenderDevice::UiProgram(std::size_t variant) {
     if (variant >= kUiKinds) defines += shaders::kUiFillDefine;
     std::string why;
     program = BuildProgram(dialect_, shaders::kUiVertex, shaders::kUiFragment, &why, defines);
+    if (!program.valid()) shaderError_ = "a UI shader does not build on " + glVersion_ + ": " + why;
     if (program.valid() && kind == kUiAtlasKind) {
       glUseProgram(program.get());
       glUniform1i(glGetUniformLocation(program.get(), "uAtlas"), 0);
