@@ -23,4 +23,8 @@ $bin/bench_unlock
 $bin/bench_level --benchmark_counters_tabular=true
 # The renderer needs a display: Xvfb gives it the software renderer, held to two rendering
 # threads as a two-core phone would run it.
-LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1080x1920x24" $bin/bench_render --benchmark_counters_tabular=true
+LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1080x1920x24" $bin/bench_render --benchmark_counters_tabular=true \
+  --benchmark_filter=-PhoneWalk
+# A phone's whole screen on one rendering thread.
+LP_NUM_THREADS=1 xvfb-run -a -s "-screen 0 1080x1920x24" $bin/bench_render --benchmark_counters_tabular=true \
+  --benchmark_filter=PhoneWalk

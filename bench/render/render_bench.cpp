@@ -7,6 +7,8 @@
 //            seen through the level's camera along a walk through the whole shop.
 // Level1Walk: the production test level, walked with the joystick.
 // FinishedShopWalk: the real finished shop (bench/shop/finished_shop.h), walked the same way.
+// FinishedShopPhoneWalk: the same in a phone's full 1080 x 1920 window; run it with one llvmpipe
+//           thread (LP_NUM_THREADS=1) under Xvfb with a screen that size, as bench/run.sh does.
 //
 // frame_ms: a whole frame: the world's step with the renderer's LateFrame, showing the frame and
 //           waiting for the GPU (llvmpipe's threads) to finish.
@@ -72,8 +74,9 @@ double ProcessCpuMs() {
 // so frames do not overlap.
 class WindowBench {
  public:
-  WindowBench() {
+  explicit WindowBench(glm::ivec2 windowSize = engine::AppConfig().windowSize) {
     engine::AppConfig config;
+    config.windowSize = windowSize;
     config.vsync = false;
     config.hidden = true;
     config.fixedFrameSeconds = kFrame;
@@ -185,6 +188,21 @@ void RunBoxes(benchmark::State& state) {
 
 BENCHMARK(RunBoxes)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Building the HUD's font atlas at start-up (no GL: the rasterising alone).
+void FontAtlasLoad(benchmark::State& state) {
+  const engine::RenderDeviceOptions options;
+  for (auto _ : state) {
+    std::string error;
+    auto atlas = engine::FontAtlas::Load(options.fontPath, options.fontPixelHeight, &error);
+    if (!atlas) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    state.counters["atlas_side"] = atlas->width();
+  }
+}
+BENCHMARK(FontAtlasLoad)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 constexpr int kWalkFrames = 600;  // ten seconds once round the shop
 
 void RunShopWalk(benchmark::State& state) {
@@ -286,8 +304,8 @@ constexpr int kShopWalkFrames = 1020;
 
 // The real finished shop (every pad but the next-level one paid, its customers and staff at work),
 // walked with the joystick from the player's start through the stations.
-void RunFinishedShopWalk(benchmark::State& state) {
-  WindowBench bench;
+void FinishedShopWalk(benchmark::State& state, glm::ivec2 windowSize) {
+  WindowBench bench(windowSize);
   if (!bench.ok()) {
     state.SkipWithError("no GL context");
     return;
@@ -308,7 +326,11 @@ void RunFinishedShopWalk(benchmark::State& state) {
   std::filesystem::remove_all(data);
 }
 
+void RunFinishedShopWalk(benchmark::State& state) { FinishedShopWalk(state, engine::AppConfig().windowSize); }
+void RunFinishedShopPhoneWalk(benchmark::State& state) { FinishedShopWalk(state, {1080, 1920}); }
+
 BENCHMARK(RunFinishedShopWalk)->Iterations(kShopWalkFrames)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(RunFinishedShopPhoneWalk)->Iterations(kShopWalkFrames)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

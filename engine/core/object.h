@@ -4,6 +4,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/block_pool.h"
+
 namespace engine {
 
 class Object;
@@ -17,10 +19,15 @@ struct LifeToken {
 // Base of everything a Ref can point at: game objects, transforms and components.
 class Object {
  public:
-  Object() : token_(std::make_shared<LifeToken>(LifeToken{this})) {}
+  Object() : token_(std::allocate_shared<LifeToken>(PoolAllocator<LifeToken>(), LifeToken{this})) {}
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object() { token_->object = nullptr; }
+
+  // Game objects and components come and go all the time: their memory is recycled. Each new
+  // object gets a new token, so a Ref to the one that used the memory before stays null.
+  static void* operator new(std::size_t bytes) { return BlockPool::Allocate(bytes); }
+  static void operator delete(void* p, std::size_t bytes) noexcept { BlockPool::Free(p, bytes); }
 
   const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
   // False from the moment the engine tears the object down.

@@ -115,7 +115,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   DetachFromParent();
   parent_ = parent;
-  SiblingList().push_back(this);
+  std::vector<Transform*>& siblings = SiblingList();
+  owner_->world().shelves_.children.MakeRoom(siblings);
+  siblings.push_back(this);
 
   if (worldPositionStays) {
     vec3 parentScale = parent_ ? parent_->lossyScale() : vec3(1.0f);

@@ -93,7 +93,7 @@ GameObject* World::Build(std::string_view templateName, Transform* parent) {
 
 void World::FinishBuild() {
   if (building_ > 0) return;  // the outermost build wakes the whole tree
-  std::vector<Component*> awake;
+  std::vector<Component*> awake = shelves_.work.Take();
   for (GameObject* o : constructing_) {
     o->underConstruction_ = false;
     if (!o->activeInHierarchy_) continue;
@@ -101,6 +101,7 @@ void World::FinishBuild() {
   }
   constructing_.clear();
   RunAwakeAndEnable(awake);
+  shelves_.work.Keep(awake);
 }
 
 GameObject* World::Instantiate(std::string_view templateName, Transform* parent) {
@@ -120,14 +121,17 @@ GameObject* World::Instantiate(std::string_view templateName, vec3 position, qua
 }
 
 void World::RunAwakeAndEnable(std::vector<Component*>& components) {
-  std::stable_sort(components.begin(), components.end(), RunsBefore);
-  std::vector<Ref<Component>> refs(components.begin(), components.end());
+  // Creation indices are unique, so this order is total and a plain sort gives the stable one.
+  std::sort(components.begin(), components.end(), RunsBefore);
+  std::vector<Ref<Component>> refs = shelves_.workRefs.Take();
+  refs.assign(components.begin(), components.end());
   for (auto& r : refs) {
     if (Component* c = r.get(); c && c->owner_->activeInHierarchy_) Awake(*c);
   }
   for (auto& r : refs) {
     if (Component* c = r.get(); c && c->enabled_ && c->owner_->activeInHierarchy_) Enable(*c);
   }
+  shelves_.workRefs.Keep(refs);
 }
 
 void World::Destroy(GameObject* object, float delaySeconds) {
@@ -208,14 +212,22 @@ void World::PropagateActive(GameObject& object, bool parentActive, std::vector<C
 void World::OnActiveChanged(GameObject& object) {
   Transform* parent = object.transform_.parent_;
   bool parentActive = !parent || parent->gameObject().activeInHierarchy_;
-  std::vector<Component*> enabled;
-  std::vector<Component*> disabled;
+  std::vector<Component*> enabled = shelves_.work.Take();
+  std::vector<Component*> disabled = shelves_.work.Take();
   PropagateActive(object, parentActive, enabled, disabled);
-  if (disabled.empty() && enabled.empty()) return;
-  std::stable_sort(disabled.begin(), disabled.end(), RunsBefore);
-  std::stable_sort(enabled.begin(), enabled.end(), RunsBefore);
-  std::vector<Ref<Component>> off(disabled.begin(), disabled.end());
-  std::vector<Ref<Component>> on(enabled.begin(), enabled.end());
+  if (disabled.empty() && enabled.empty()) {
+    shelves_.work.Keep(enabled);
+    shelves_.work.Keep(disabled);
+    return;
+  }
+  std::sort(disabled.begin(), disabled.end(), RunsBefore);
+  std::sort(enabled.begin(), enabled.end(), RunsBefore);
+  std::vector<Ref<Component>> off = shelves_.workRefs.Take();
+  std::vector<Ref<Component>> on = shelves_.workRefs.Take();
+  off.assign(disabled.begin(), disabled.end());
+  on.assign(enabled.begin(), enabled.end());
+  shelves_.work.Keep(enabled);
+  shelves_.work.Keep(disabled);
   for (auto& r : off) {
     Component* c = r.get();
     if (!c || c->owner_->activeInHierarchy_) continue;
@@ -230,6 +242,8 @@ void World::OnActiveChanged(GameObject& object) {
     if (c->enabled_ && c->owner_->activeInHierarchy_) Enable(*c);
     RequeueStart(*c);
   }
+  shelves_.workRefs.Keep(off);
+  shelves_.workRefs.Keep(on);
 }
 
 void World::OnEnabledChanged(Component& c) {
@@ -258,7 +272,7 @@ void MergeSorted(std::vector<Component*>& list, const std::vector<Component*>& s
 void World::MergePending() {
   if (incoming_.empty()) return;
   std::erase_if(incoming_, [](Component* c) { return c->destroying_; });
-  std::stable_sort(incoming_.begin(), incoming_.end(), RunsBefore);
+  std::sort(incoming_.begin(), incoming_.end(), RunsBefore);
   MergeSorted(ordered_, incoming_);
   MergeSorted(fixedUpdatePass_, incoming_);
   MergeSorted(updatePass_, incoming_);
@@ -407,7 +421,7 @@ void World::TearDownComponent(Component& c) {
 }
 
 void World::DestroyNow(GameObject& object) {
-  std::vector<GameObject*> tree;
+  std::vector<GameObject*> tree = shelves_.workObjects.Take();
   CollectTree(object, tree);
   for (GameObject* o : tree) {
     o->destroyScheduled_ = true;
@@ -427,13 +441,14 @@ void World::DestroyNow(GameObject& object) {
   }
   object.transform_.DetachFromParent();
   dying_.insert(dying_.end(), tree.begin(), tree.end());
+  shelves_.workObjects.Keep(tree);
 }
 
 void World::RunEndOfFrameDestroys() {
   constexpr double kTolerance = 1e-9;
   // Destroy handlers may destroy more; keep going until nothing due is left.
   while (true) {
-    std::vector<PendingDestroy> due;
+    std::vector<PendingDestroy> due = shelves_.workDestroys.Take();
     std::size_t kept = 0;
     for (auto& p : pendingDestroy_) {
       if (p.due <= time_.time + kTolerance) {
@@ -443,7 +458,10 @@ void World::RunEndOfFrameDestroys() {
       }
     }
     pendingDestroy_.erase(pendingDestroy_.begin() + static_cast<std::ptrdiff_t>(kept), pendingDestroy_.end());
-    if (due.empty()) break;
+    if (due.empty()) {
+      shelves_.workDestroys.Keep(due);
+      break;
+    }
     for (auto& p : due) {
       if (GameObject* o = p.object.get()) {
         DestroyNow(*o);
@@ -455,6 +473,7 @@ void World::RunEndOfFrameDestroys() {
         dyingComponents_.push_back(c);
       }
     }
+    shelves_.workDestroys.Keep(due);
   }
   if (dying_.empty() && dyingComponents_.empty()) return;
 
@@ -469,7 +488,11 @@ void World::RunEndOfFrameDestroys() {
     list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
   }
   dyingComponents_.clear();
-  for (GameObject* o : dying_) o->destroyed_ = true;
+  for (GameObject* o : dying_) {
+    o->destroyed_ = true;
+    shelves_.children.Keep(o->transform_.children_);
+    shelves_.components.Keep(o->components_);
+  }
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
   dying_.clear();
 }

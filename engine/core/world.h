@@ -11,6 +11,7 @@
 #include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/core/templates.h"
+#include "engine/core/vector_shelf.h"
 #include "engine/core/world_system.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
@@ -130,6 +131,7 @@ class World {
                        std::vector<Component*>& disabled);
   void ForEachActiveComponent(void (*call)(Component&, bool), bool arg);
 
+  friend class GameObject;
   friend class Transform;
 
   Log log_;
@@ -168,6 +170,17 @@ class World {
   std::vector<GameObject*> constructing_;     // made by the template builds under way
   std::vector<GameObject*> dying_;            // torn down, freed at the end of the destroy pass
   std::vector<Component*> dyingComponents_;
+  // Storage kept from freed objects' lists and from the working lists of the passes above, so
+  // making and freeing object trees all the time does not keep asking the heap.
+  struct Shelves {
+    VectorShelf<Transform*> children;
+    VectorShelf<std::unique_ptr<Component>> components;
+    VectorShelf<Component*> work;
+    VectorShelf<Ref<Component>> workRefs;
+    VectorShelf<GameObject*> workObjects;
+    VectorShelf<PendingDestroy> workDestroys;
+  };
+  Shelves shelves_;
   std::uint64_t nextCreation_ = 0;
   int building_ = 0;  // depth of template builds under way
   bool quitRequested_ = false;

@@ -19,6 +19,27 @@ constexpr CodeRange kRanges[] = {{0x20, 95}, {0xA0, 96}, {0x2190, 4}, {0x2713, 2
 constexpr int kOversample = 2;
 constexpr int kPadding = 2;
 
+constexpr int kSmallestSide = 512;
+constexpr int kLargestSide = 4096;
+// Packed rectangles leave some of the atlas empty.
+constexpr double kPackingSlack = 1.25;
+
+// The smallest atlas side whose area holds every glyph's packed rectangle, with some slack.
+int FirstSide(const stbtt_fontinfo& info, float scale) {
+  double area = 0.0;
+  for (const CodeRange& range : kRanges) {
+    for (int c = 0; c < range.count; ++c) {
+      int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      stbtt_GetCodepointBitmapBoxSubpixel(&info, static_cast<int>(range.first) + c, scale * kOversample,
+                                          scale * kOversample, 0.0f, 0.0f, &x0, &y0, &x1, &y1);
+      area += static_cast<double>(x1 - x0 + kPadding + kOversample - 1) * (y1 - y0 + kPadding + kOversample - 1);
+    }
+  }
+  int side = kSmallestSide;
+  while (side < kLargestSide && static_cast<double>(side) * side < area * kPackingSlack) side *= 2;
+  return side;
+}
+
 std::vector<unsigned char> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
@@ -45,9 +66,10 @@ std::unique_ptr<FontAtlas> FontAtlas::Load(const std::string& ttfPath, float pix
   atlas->descent_ = static_cast<float>(descent) * scale;
   atlas->lineGap_ = static_cast<float>(gap) * scale;
 
-  // Grow the atlas until every range fits.
+  // Grow the atlas until every range fits, starting from the side the glyphs' area asks for: a
+  // failed try still rasterises every glyph that fitted.
   std::vector<std::vector<stbtt_packedchar>> packed;
-  for (int side = 512; side <= 4096; side *= 2) {
+  for (int side = FirstSide(info, scale); side <= kLargestSide; side *= 2) {
     atlas->width_ = side;
     atlas->height_ = side;
     atlas->pixels_.assign(static_cast<std::size_t>(side * side), 0);

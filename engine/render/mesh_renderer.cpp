@@ -11,23 +11,29 @@
 
 namespace engine {
 
-MeshRenderer::MeshRenderer() : materials_{std::make_shared<Material>()} {}
+namespace {
+std::shared_ptr<Material> NewMaterial(vec4 color = vec4(1.0f)) {
+  return std::allocate_shared<Material>(PoolAllocator<Material>(), color);
+}
+}  // namespace
 
-MeshRenderer::MeshRenderer(MeshKind kind, vec4 color) : mesh(kind), materials_{std::make_shared<Material>(color)} {}
+MeshRenderer::MeshRenderer() : materials_{NewMaterial()} {}
+
+MeshRenderer::MeshRenderer(MeshKind kind, vec4 color) : mesh(kind), materials_{NewMaterial(color)} {}
 
 MeshRenderer::MeshRenderer(MeshKind kind, std::shared_ptr<Material> material) : mesh(kind) {
   SetMaterials({std::move(material)});
 }
 
 void MeshRenderer::SetMaterial(std::shared_ptr<Material> material) {
-  materials_.front() = material ? std::move(material) : std::make_shared<Material>();
+  materials_.front() = material ? std::move(material) : NewMaterial();
 }
 
 void MeshRenderer::SetMaterials(std::vector<std::shared_ptr<Material>> materials) {
-  materials_ = std::move(materials);
+  materials_.assign(std::make_move_iterator(materials.begin()), std::make_move_iterator(materials.end()));
   if (materials_.empty()) materials_.push_back(nullptr);
   for (auto& m : materials_) {
-    if (!m) m = std::make_shared<Material>();
+    if (!m) m = NewMaterial();
   }
 }
 

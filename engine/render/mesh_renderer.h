@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/material.h"
@@ -28,7 +30,7 @@ class MeshRenderer final : public Component {
   Material& material() const { return *materials_.front(); }
   const std::shared_ptr<Material>& sharedMaterial() const { return materials_.front(); }
   void SetMaterial(std::shared_ptr<Material> material);
-  const std::vector<std::shared_ptr<Material>>& materials() const { return materials_; }
+  std::span<const std::shared_ptr<Material>> materials() const { return materials_; }
   // An empty list or null entries are replaced by a plain white material.
   void SetMaterials(std::vector<std::shared_ptr<Material>> materials);
   // Gives this renderer its own copies, so changing them leaves other renderers untouched.
@@ -42,7 +44,8 @@ class MeshRenderer final : public Component {
   void DumpFields(FieldWriter& out) const override;
 
  private:
-  std::vector<std::shared_ptr<Material>> materials_;
+  // Renderers are made with every good: their lists and default materials use recycled memory.
+  std::vector<std::shared_ptr<Material>, PoolAllocator<std::shared_ptr<Material>>> materials_;
 };
 
 // A soft dark disc on the ground under a character, fading out toward its edge.

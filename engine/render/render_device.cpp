@@ -18,6 +18,28 @@ constexpr int kIconColumns = 8;
 constexpr std::uint64_t kTextureKeepFrames = 120;  // uploads unused this long are dropped
 constexpr std::size_t kTexturedVariant = 1, kDissolveVariant = 2;
 constexpr int kShadowVertices = 3 * (shaders::kShadowSides - 2);
+constexpr std::size_t kUiSolidKind = 0, kUiAtlasKind = 1, kUiShapeKind = 2, kUiKinds = 3;
+
+// What a UI triangle needs: its shader variant and, for the atlas kind, the atlas (0 font, 1 bold
+// font, 2 icons), from its first vertex (a quad's vertices all carry the same shape and fill).
+struct UiRunKey {
+  std::size_t variant;
+  int atlas;
+  bool operator==(const UiRunKey&) const = default;
+};
+
+UiRunKey UiKeyOf(const UiVertex& v) {
+  const int mode = static_cast<int>(v.shape.x + 0.5f);
+  std::size_t kind = kUiSolidKind;
+  int atlas = 0;
+  if (mode >= static_cast<int>(shaders::kUiFont) && mode <= static_cast<int>(shaders::kUiIcon)) {
+    kind = kUiAtlasKind;
+    atlas = mode - static_cast<int>(shaders::kUiFont);
+  } else if (mode >= static_cast<int>(shaders::kUiRoundedRect) && mode <= static_cast<int>(shaders::kUiRing)) {
+    kind = kUiShapeKind;
+  }
+  return {kind + (v.fill.z > 0.5f ? kUiKinds : 0), atlas};
+}
 
 // A fan of triangles over a regular polygon just around the unit circle: the shadow's disc
 // covers far fewer pixels outside itself than on a square.
@@ -98,17 +120,16 @@ bool RenderDevice::Init(const RenderDeviceOptions& options, std::string* error) 
   if (BuildMeshPrograms(dialect, &why)) {
     shadowProgram_ = BuildProgram(dialect, shaders::kShadowVertex, shaders::kShadowFragment, &why);
   }
-  if (shadowProgram_.valid()) uiProgram_ = BuildProgram(dialect, shaders::kUiVertex, shaders::kUiFragment, &why);
-  if (!uiProgram_.valid()) {
+  dialect_ = dialect;
+  // The plain UI variant proves the UI shader builds; the others follow when first drawn.
+  if (shadowProgram_.valid()) {
+    uiPrograms_[kUiSolidKind] = BuildProgram(dialect, shaders::kUiVertex, shaders::kUiFragment, &why);
+  }
+  if (!uiPrograms_[kUiSolidKind].valid()) {
     if (error) *error = "shaders do not build on " + glVersion_ + ": " + why;
     return false;
   }
   shadowViewProjection_ = glGetUniformLocation(shadowProgram_.get(), "uViewProjection");
-  glUseProgram(uiProgram_.get());
-  glUniform1i(glGetUniformLocation(uiProgram_.get(), "uFont"), 0);
-  glUniform1i(glGetUniformLocation(uiProgram_.get(), "uBoldFont"), 1);
-  glUniform1i(glGetUniformLocation(uiProgram_.get(), "uIcons"), 2);
-  glUseProgram(0);
 
   BuildMeshes();
   BuildAtlases(options);
@@ -135,6 +156,26 @@ bool RenderDevice::BuildMeshPrograms(GlslDialect dialect, std::string* error) {
   }
   glUseProgram(0);
   return true;
+}
+
+unsigned RenderDevice::UiProgram(std::size_t variant) {
+  GlName& program = uiPrograms_[variant];
+  if (!program.valid() && !uiProgramTried_[variant]) {
+    uiProgramTried_[variant] = true;
+    const std::size_t kind = variant % kUiKinds;
+    std::string defines;
+    if (kind == kUiAtlasKind) defines += shaders::kUiAtlasDefine;
+    if (kind == kUiShapeKind) defines += shaders::kUiShapeDefine;
+    if (variant >= kUiKinds) defines += shaders::kUiFillDefine;
+    std::string why;
+    program = BuildProgram(dialect_, shaders::kUiVertex, shaders::kUiFragment, &why, defines);
+    if (!program.valid()) shaderError_ = "a UI shader does not build on " + glVersion_ + ": " + why;
+    if (program.valid() && kind == kUiAtlasKind) {
+      glUseProgram(program.get());
+      glUniform1i(glGetUniformLocation(program.get(), "uAtlas"), 0);
+    }
+  }
+  return program.get();
 }
 
 void RenderDevice::StreamBuffer::Upload(const void* data, std::size_t bytes) {
@@ -366,18 +407,27 @@ void RenderDevice::DrawUi(std::span<const UiVertex> triangles) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(uiProgram_.get());
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, fontTexture_.get());
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, boldFontTexture_.get());
-  glActiveTexture(GL_TEXTURE2);
-  glBindTexture(GL_TEXTURE_2D, iconTexture_.get());
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(uiArray_.get());
   uiBuffer_.Upload(triangles.data(), triangles.size_bytes());
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles.size()));
-  ++drawCalls_;
+  const std::array<unsigned, 3> atlases{fontTexture_.get(), boldFontTexture_.get(), iconTexture_.get()};
+  // Runs of triangles that need the same variant, in drawing order, so blending stays as painted.
+  constexpr std::size_t kCorners = 3;
+  std::size_t first = 0;
+  while (first + kCorners <= triangles.size()) {
+    const UiRunKey key = UiKeyOf(triangles[first]);
+    std::size_t end = first + kCorners;
+    while (end + kCorners <= triangles.size() && UiKeyOf(triangles[end]) == key) end += kCorners;
+    if (unsigned program = UiProgram(key.variant)) {
+      glUseProgram(program);
+      if (key.variant % kUiKinds == kUiAtlasKind) {
+        glBindTexture(GL_TEXTURE_2D, atlases[static_cast<std::size_t>(key.atlas)]);
+      }
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
+      ++drawCalls_;
+    }
+    first = end;
+  }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
 }

@@ -111,6 +111,8 @@ class RenderDevice {
   const FontAtlas* font(bool bold);
   bool hasBoldFont();
   const std::string& fontError() const { return fontError_; }
+  // Set when a UI shader variant built on first use fails; its UI is then not drawn.
+  const std::string& shaderError() const { return shaderError_; }
   // Atlas uv of an icon's cell: (u0, v0, u1, v1) with v0 at the icon's top row. Icons are
   // rasterised into the atlas the first time they are asked for.
   vec4 IconUv(SpriteShape shape);
@@ -145,6 +147,8 @@ class RenderDevice {
   RenderDevice() = default;
   bool Init(const RenderDeviceOptions& options, std::string* error);
   bool BuildMeshPrograms(GlslDialect dialect, std::string* error);
+  // The UI program of a variant (kind + 3 * filled), built the first time it is needed.
+  unsigned UiProgram(std::size_t variant);
   void BuildMeshes();
   void BuildAtlases(const RenderDeviceOptions& options);
   void ResizeFrame(glm::ivec2 size);
@@ -154,7 +158,11 @@ class RenderDevice {
 
   // Indexed by variant: 1 textured, 2 dissolving, 3 both.
   std::array<MeshProgram, 4> meshPrograms_;
-  GlName shadowProgram_, uiProgram_;
+  GlName shadowProgram_;
+  std::array<GlName, 6> uiPrograms_;  // kinds: solid, atlas, shape; then the same filled
+  std::array<bool, 6> uiProgramTried_{};
+  std::string shaderError_;
+  GlslDialect dialect_{};
   std::array<GpuMesh, static_cast<std::size_t>(MeshKind::Count)> meshes_;
   StreamBuffer instanceBuffer_;
   GlName shadowArray_, shadowCorners_;

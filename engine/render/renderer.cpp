@@ -77,6 +77,10 @@ void Renderer::LateFrame(World& world) {
   UiLayout::CollectDrawList(world, screen, camera, uiItems_);
   painter_.Build(uiItems_, device_, uiVertices_);
   device_.DrawUi(uiVertices_);
+  if (!shaderErrorLogged_ && !device_.shaderError().empty()) {
+    world.log().Error(device_.shaderError() + "; that UI is not drawn");
+    shaderErrorLogged_ = true;
+  }
   stats_.uiTriangles = static_cast<int>(uiVertices_.size() / 3);
   stats_.drawCalls = device_.drawCalls();
   device_.EndFrame();

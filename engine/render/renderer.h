@@ -60,6 +60,7 @@ class Renderer final : public WorldSystem {
   RenderDevice& device_;
   RenderStats stats_;
   bool fontErrorLogged_ = false;
+  bool shaderErrorLogged_ = false;
   SceneLighting light_;
   bool sawLight_ = false;
   std::vector<MeshInstance> unsorted_;

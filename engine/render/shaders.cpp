@@ -159,49 +159,52 @@ void main() {
 )";
 
 // vLocal runs 0..1 over the shape's rectangle; vShape = (mode, width, height, parameter) in the
-// element's units; vFill = (method, amount, enabled).
+// element's units; vFill = (method, amount, enabled). Like the mesh shaders it comes in variants
+// (ATLAS: one atlas texture's coverage; SHAPE: the rounded rectangle, ellipse and ring; FILL: the
+// partial fill), each run of UI triangles drawn with the one it needs: software GL shades every
+// branch of a shader for every pixel, so one shader for all modes made each pixel pay for all.
 const std::string_view kUiFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
 in vec4 vShape;
 in vec3 vFill;
-uniform sampler2D uFont;
-uniform sampler2D uBoldFont;
-uniform sampler2D uIcons;
+#ifdef ATLAS
+uniform sampler2D uAtlas;
+#endif
 layout(location = 0) out vec4 fragColor;
 
+#ifdef SHAPE
 float Coverage(float distance) {
   float w = max(fwidth(distance), 1e-4);
   return clamp(0.5 - distance / w, 0.0, 1.0);
 }
+#endif
 
 void main() {
-  if (vFill.z > 0.5) {
-    float amount = vFill.y;
-    if (vFill.x < 0.5) {
-      if (vLocal.x > amount) discard;
-    } else if (vFill.x < 1.5) {
-      if (vLocal.y > amount) discard;
-    } else {
-      // Clockwise from the top.
-      vec2 d = vLocal - vec2(0.5);
-      float angle = atan(d.x, d.y);
-      if (angle < 0.0) angle += 6.2831853;
-      if (angle > amount * 6.2831853) discard;
-    }
+#ifdef FILL
+  float amount = vFill.y;
+  if (vFill.x < 0.5) {
+    if (vLocal.x > amount) discard;
+  } else if (vFill.x < 1.5) {
+    if (vLocal.y > amount) discard;
+  } else {
+    // Clockwise from the top.
+    vec2 d = vLocal - vec2(0.5);
+    float angle = atan(d.x, d.y);
+    if (angle < 0.0) angle += 6.2831853;
+    if (angle > amount * 6.2831853) discard;
   }
-  int mode = int(vShape.x + 0.5);
+#endif
   float alpha = 1.0;
+#ifdef ATLAS
+  alpha = texture(uAtlas, vUv).r;
+#endif
+#ifdef SHAPE
+  int mode = int(vShape.x + 0.5);
   vec2 size = vShape.yz;
   vec2 p = (vLocal - vec2(0.5)) * size;
-  if (mode == 1) {
-    alpha = texture(uFont, vUv).r;
-  } else if (mode == 2) {
-    alpha = texture(uBoldFont, vUv).r;
-  } else if (mode == 3) {
-    alpha = texture(uIcons, vUv).r;
-  } else if (mode == 4) {
+  if (mode == 4) {
     float r = min(vShape.w, 0.5 * min(size.x, size.y));
     vec2 q = abs(p) - size * 0.5 + vec2(r);
     alpha = Coverage(length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r);
@@ -209,12 +212,13 @@ void main() {
     vec2 e = (vLocal - vec2(0.5)) * 2.0;
     float d = length(e) - 1.0;
     alpha = Coverage(d * 0.5 * min(size.x, size.y));
-  } else if (mode == 6) {
+  } else {
     vec2 e = (vLocal - vec2(0.5)) * 2.0;
     float t = vShape.w;
     float d = abs(length(e) - (1.0 - t * 0.5)) - t * 0.5;
     alpha = Coverage(d * 0.5 * min(size.x, size.y));
   }
+#endif
   float a = vColor.a * alpha;
   if (a <= 0.0) discard;
   fragColor = vec4(vColor.rgb, a);

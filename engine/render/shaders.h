@@ -14,6 +14,10 @@ extern const std::string_view kShadowVertex;
 extern const std::string_view kShadowFragment;
 extern const std::string_view kUiVertex;
 extern const std::string_view kUiFragment;
+// Defines that pick a UI fragment shader variant.
+constexpr std::string_view kUiAtlasDefine = "#define ATLAS 1\n";
+constexpr std::string_view kUiShapeDefine = "#define SHAPE 1\n";
+constexpr std::string_view kUiFillDefine = "#define FILL 1\n";
 
 // Vertex attribute slots shared by the shaders and the buffers that feed them.
 constexpr unsigned kPosition = 0, kNormal = 1, kUv = 2, kModel = 3 /* 3..6 */, kColor = 7, kParams = 8;

@@ -61,6 +61,79 @@ TEST_F(RenderScene, RedBoxInTheMiddleAndALabel) {
   EXPECT_EQ(strayInk, 0);
 }
 
+// On a desktop GL context and on a GLES one (the phone's and the browser's).
+class UiKinds : public RenderScene, public ::testing::WithParamInterface<bool> {
+ protected:
+  engine::AppConfig Config() override {
+    engine::AppConfig config;
+    config.gles = GetParam();
+    return config;
+  }
+};
+
+// UI of several kinds (plain, shape, plain again, a partly filled bar, text) keeps its painting
+// order and each kind its own look, however the renderer groups the triangles into draws.
+TEST_P(UiKinds, DrawInOrderEachWithItsOwnLook) {
+  constexpr vec4 kGreen{0.0f, 0.8f, 0.0f, 1.0f};
+  constexpr vec4 kBlue{0.0f, 0.0f, 0.9f, 1.0f};
+  constexpr vec4 kYellow{1.0f, 1.0f, 0.0f, 1.0f};
+  auto image = [&](const std::string& name, engine::SpriteShape shape, vec2 position, vec2 size, vec4 color) {
+    engine::Sprite sprite;
+    sprite.shape = shape;
+    auto* i = Element(name, position, size)->gameObject().AddComponent<engine::Image>(sprite);
+    i->color = color;
+    return i;
+  };
+  AddCamera();
+  image("Panel", engine::SpriteShape::None, {0.0f, 0.0f}, {600.0f, 600.0f}, kGreen);
+  image("Disc", engine::SpriteShape::Circle, {0.0f, 0.0f}, {300.0f, 300.0f}, kBlue);
+  image("Cover", engine::SpriteShape::None, {0.0f, 0.0f}, {100.0f, 100.0f}, kYellow);
+  engine::Image* bar = image("Bar", engine::SpriteShape::None, {0.0f, -600.0f}, {400.0f, 100.0f}, kRed);
+  bar->fillAmount = 0.5f;
+  bar->fillMethod = engine::FillMethod::Horizontal;
+  engine::RectTransform* labelRect = Element("Label", {0.0f, 700.0f}, {800.0f, 160.0f});
+  auto* label = labelRect->gameObject().AddComponent<engine::Text>();
+  label->text = "Kinds";
+  label->fontSize = 100;
+  label->color = kInk;
+  Frame();
+
+  // The 1080 x 1920 canvas on a 540 x 960 window: half a canvas unit a pixel.
+  const vec2 centre = Size() * 0.5f;
+  struct Probe {
+    vec2 offset;
+    vec4 color;
+    const char* what;
+  };
+  const Probe probes[] = {
+      {{0.0f, 0.0f}, kYellow, "the last plain square covers the disc"},
+      {{50.0f, 0.0f}, kBlue, "the disc covers the panel"},
+      {{0.0f, -50.0f}, kBlue, "the disc covers the panel below the square"},
+      {{120.0f, 0.0f}, kGreen, "the panel outside the disc"},
+      {{120.0f, 120.0f}, kGreen, "the panel's corner, outside the round disc"},
+      {{-70.0f, -300.0f}, kRed, "the filled half of the bar"},
+      {{70.0f, -300.0f}, kClear, "the unfilled half of the bar"},
+  };
+  for (const Probe& probe : probes) {
+    const Pixel p = At(centre + probe.offset);
+    EXPECT_TRUE(Near(p, probe.color)) << probe.what << ": " << Describe(p);
+  }
+  // The text's letters, from the font atlas.
+  engine::UiQuad quad = engine::UiLayout::ScreenQuad(*labelRect, Size(), nullptr);
+  ASSERT_TRUE(quad.visible);
+  const auto pixels = app->renderDevice().ReadPixels();
+  const int width = app->renderDevice().frameSize().x;
+  int ink = 0;
+  ForEachInRect(quad.corners[0], quad.corners[2], 2, [&](int x, int y) {
+    const std::uint8_t* p = &pixels[static_cast<std::size_t>((y * width + x) * 4)];
+    if (Near(Pixel{p[0], p[1], p[2], p[3]}, kInk, 30)) ++ink;
+  });
+  EXPECT_GT(ink, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, UiKinds, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& context) { return context.param ? "Gles" : "Desktop"; });
+
 TEST_F(RenderScene, ScreenshotIsThePngOfTheFrameTopRowFirst) {
   AddCamera();
   AddShape(engine::MeshKind::Box, kRed);
