@@ -43,7 +43,9 @@ mat4 Camera::ProjectionMatrix(float aspect) const {
 
 mat4 Camera::ViewProjection(vec2 screenSize) const {
   float aspect = screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f;
-  return ProjectionMatrix(aspect) * ViewMatrix();
+  mat4 shift(1.0f);
+  shift[3][1] = -2.0f * lensShift;  // in clip space: y - 2 * shift * w, half the NDC height being 1
+  return shift * ProjectionMatrix(aspect) * ViewMatrix();
 }
 
 vec3 Camera::WorldToScreenPoint(vec3 world, vec2 screenSize) const {

@@ -22,6 +22,9 @@ class Camera final : public Component {
   float farClip = 1000.0f;
   float depth = 0.0f;
   vec4 clearColor{0.55f, 0.75f, 0.9f, 1.0f};
+  // Moves the picture down by this share of the screen's height (a lens shift: no change of scale
+  // or angle), so a band of HUD along the top hides nothing that is in view.
+  float lensShift = 0.0f;
 
   mat4 ViewMatrix() const;
   mat4 ProjectionMatrix(float aspect) const;

@@ -7,6 +7,7 @@
 #include "engine/ui/ui.h"
 #include "game/content/content_templates.h"
 #include "game/content/player_template.h"
+#include "game/core/hud_band.h"
 #include "game/core/setting_control.h"
 #include "game/core/sound_btn_ui.h"
 #include "game/core/tips_btn_ui.h"
@@ -29,6 +30,7 @@ constexpr vec4 kPanel{0.97f, 0.96f, 0.93f, 1.0f};
 constexpr vec4 kBar{1.0f, 1.0f, 1.0f, 1.0f};  // opaque: the scene never shows through the counts
 constexpr vec4 kGold{1.0f, 0.78f, 0.15f, 1.0f};
 constexpr vec4 kAccent{0.3f, 0.62f, 0.95f, 1.0f};
+constexpr vec4 kBandColor{0.91f, 0.89f, 0.84f, 1.0f};
 constexpr vec4 kAlarm{0.86f, 0.18f, 0.16f, 1.0f};
 constexpr vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -181,6 +183,13 @@ engine::GameObject* BuildHud(engine::World& world) {
   manager->uiCamera = camera;
 
   // Coin count: the icon first, the label beside it (the pulse finds the icon that way).
+  // The band the top row stands on; the game camera's picture starts below it (HudBand).
+  engine::GameObject* band = Node(world, "TopBand", canvas, kTop, kTop, {0, 0}, {0, HudBand::kHeight});
+  band->GetComponent<engine::RectTransform>()->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+  auto* bandImage = AddImage(*band, engine::Sprite(engine::SpriteShape::Rect), kBandColor);
+  bandImage->preserveAspect = false;
+  band->AddComponent<HudBand>()->canvas = canvasObject->GetComponent<engine::RectTransform>();
+
   engine::GameObject* coinBar = Node(world, "CoinBar", canvas, kTopLeft, kTopLeft, {40, -40}, {320, 110});
   AddImage(*coinBar, engine::Sprite(engine::SpriteShape::RoundedRect), kBar)->preserveAspect = false;
   engine::GameObject* coinIcon = Node(world, "CoinIcon", coinBar->transform(), kLeft, kCentre, {60, 0}, {84, 84});

@@ -6,6 +6,7 @@
 #include "engine/core/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
+#include "game/core/hud_band.h"
 
 namespace game {
 
@@ -20,7 +21,10 @@ std::optional<EdgeArrow> EdgeArrow::Toward(const engine::Camera& camera, const e
   }
   const vec2 half = canvas.rect().size() * 0.5f;
   const bool inFront = projected.z > 0.0f;
-  if (inFront && std::abs(local.x) < half.x - kSeenMargin && std::abs(local.y) < half.y - kSeenMargin) {
+  // The HUD's top band hides nothing, but what is under it is not in view either.
+  const bool inView = std::abs(local.x) < half.x - kSeenMargin && local.y > kSeenMargin - half.y &&
+                      local.y < half.y - HudBand::kHeight - kSeenMargin;
+  if (inFront && inView) {
     return std::nullopt;
   }
   // Behind the camera the projection mirrors through the centre.

@@ -115,6 +115,26 @@ TEST(ScreenToCanvas, WorldCanvasThroughTheCamera) {
   EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, s.screen() * 0.5f, cam, out));
 }
 
+// A lens shift moves the picture down by its share of the screen height, with the scale kept, and
+// pointing at the shifted picture still reaches the same world canvas point.
+TEST(ScreenToCanvas, ALensShiftMovesThePictureDownAndKeepsItsScale) {
+  UiScene s;
+  engine::Camera* cam = s.AddCamera();
+  engine::GameObject* board = s.WorldCanvas({0.0f, 0.0f, 0.0f}, {4.0f, 2.0f});
+  auto& rect = *board->GetComponent<engine::RectTransform>();
+  const vec3 centre = cam->WorldToScreenPoint({0.0f, 0.0f, 0.0f}, s.screen());
+  const vec3 corner = cam->WorldToScreenPoint({1.0f, 0.5f, 0.0f}, s.screen());
+  cam->lensShift = 0.05f;
+  const vec3 shiftedCentre = cam->WorldToScreenPoint({0.0f, 0.0f, 0.0f}, s.screen());
+  const vec3 shiftedCorner = cam->WorldToScreenPoint({1.0f, 0.5f, 0.0f}, s.screen());
+  EXPECT_NEAR(shiftedCentre.x, centre.x, 1e-3f);
+  EXPECT_NEAR(shiftedCentre.y, centre.y - 0.05f * s.screen().y, 1e-2f);
+  EXPECT_NEAR(shiftedCorner.x - shiftedCentre.x, corner.x - centre.x, 1e-2f);
+  EXPECT_NEAR(shiftedCorner.y - shiftedCentre.y, corner.y - centre.y, 1e-2f);
+  EXPECT_NEAR(shiftedCentre.z, centre.z, 1e-5f);
+  ExpectNear(ToCanvas(rect, {shiftedCorner.x, shiftedCorner.y}, cam), {1.0f, 0.5f}, 1e-3f);
+}
+
 TEST(ScreenToCanvas, OutsideAnyCanvasThereIsNoAnswer) {
   engine::World world;
   auto* rect = world.CreateObject("Loose")->AddComponent<engine::RectTransform>();
