@@ -127,7 +127,9 @@
   window.addEventListener('error', function (e) { showNotice('The game stopped: ' + e.message); });
   window.addEventListener('unhandledrejection', function (e) { showNotice('The game stopped: ' + e.reason); });
 
-  if (!document.createElement('canvas').getContext('webgl2')) {
+  // Only whether the browser knows WebGL 2: creating a context to try costs a software renderer
+  // a good part of a second, and a context the game then cannot get is reported by the game.
+  if (typeof WebGL2RenderingContext === 'undefined') {
     showNotice('This browser has no WebGL 2, which the game needs.');
     return;
   }
@@ -137,7 +139,38 @@
     new ResizeObserver(function () { window.dispatchEvent(new Event('resize')); }).observe(canvas);
   }
   showProgress();
-  Promise.all([fetchCounted('threadline.wasm', parts.wasm), fetchCounted('threadline.data', parts.data)])
+  // The downloads start once the loading screen is on the screen (the browser's first contentful
+  // paint): it shows at once even on a slow network, where the game's files would otherwise
+  // compete with the page's own. A page that does not paint (opened behind another tab) waits a
+  // second at most.
+  const afterFirstPaint = new Promise(function (done) {
+    let started = false;
+    const go = function () {
+      if (!started) {
+        started = true;
+        setTimeout(done, 0);
+      }
+    };
+    setTimeout(go, 1000);
+    if (document.hidden || typeof PerformanceObserver !== 'function') {
+      go();
+      return;
+    }
+    try {
+      new PerformanceObserver(function (list, observer) {
+        if (list.getEntriesByName('first-contentful-paint').length > 0) {
+          observer.disconnect();
+          go();
+        }
+      }).observe({ type: 'paint', buffered: true });
+    } catch (e) {
+      go();
+    }
+  });
+  afterFirstPaint
+    .then(function () {
+      return Promise.all([fetchCounted('threadline.wasm', parts.wasm), fetchCounted('threadline.data', parts.data)]);
+    })
     .then(function (files) {
       Module.wasmBinary = files[0];
       data = files[1];

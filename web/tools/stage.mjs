@@ -4,7 +4,7 @@
 // Brotli and gzip copies beside it for a host to send in its place.
 // Usage: node stage.mjs BUILD_DIR TEMPLATE_DIR SITE_DIR
 //   BUILD_DIR     the page's scripts, styles, the game's js/wasm/data, the navigation modules
-//   TEMPLATE_DIR  index.html and sw.js with @BASE@, @BUILD@, @CACHE_NAME@ and @FILES@ to fill in
+//   TEMPLATE_DIR  index.html and sw.js with @BASE@, @BUILD@, @STYLE@, @CACHE_NAME@ and @FILES@ to fill in
 import { createHash } from 'node:crypto';
 import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { dirname, join, relative } from 'node:path';
@@ -64,7 +64,9 @@ export function stage(buildDir, templateDir, siteDir) {
 
   const sizes = Object.fromEntries(kMeasuredFiles.map((f) => [f, statSync(join(buildDir, f)).size]));
   const build = { version, base, sizes };
-  const values = { BASE: base, BUILD: JSON.stringify(build), CACHE_NAME: `threadline-${version}` };
+  // The style goes into the page itself: one request fewer before the loading screen shows.
+  const values = { BASE: base, BUILD: JSON.stringify(build), CACHE_NAME: `threadline-${version}`,
+                   STYLE: readFileSync(join(buildDir, 'page.css'), 'utf8').trim() };
   write(join(siteDir, 'index.html'), fill(readFileSync(join(templateDir, 'index.html'), 'utf8'), values));
   const manifest = {
     name: 'Threadline',
