@@ -167,9 +167,24 @@
       go();
     }
   });
+  // Everything else the game loads before its first frame, fetched alongside the big files rather
+  // than one after another as each script asks for the next (a round trip each on a phone).
+  function preloadTheRest() {
+    const links = [
+      { rel: 'preload', as: 'script', href: build.base + 'threadline.js' },
+      { rel: 'modulepreload', href: build.base + 'recast/core/index.mjs' },
+      { rel: 'modulepreload', href: build.base + 'recast/wasm/recast-navigation.wasm.js' },
+      { rel: 'modulepreload', href: build.base + 'nav_bridge.mjs' },
+      { rel: 'preload', as: 'fetch', crossOrigin: 'anonymous', href: build.base + 'recast/wasm/recast-navigation.wasm.wasm' },
+    ];
+    for (const l of links) document.head.appendChild(Object.assign(document.createElement('link'), l));
+  }
+
   afterFirstPaint
     .then(function () {
-      return Promise.all([fetchCounted('threadline.wasm', parts.wasm), fetchCounted('threadline.data', parts.data)]);
+      const files = Promise.all([fetchCounted('threadline.wasm', parts.wasm), fetchCounted('threadline.data', parts.data)]);
+      preloadTheRest();
+      return files;
     })
     .then(function (files) {
       Module.wasmBinary = files[0];

@@ -4,7 +4,8 @@
 // Brotli and gzip copies beside it for a host to send in its place.
 // Usage: node stage.mjs BUILD_DIR TEMPLATE_DIR SITE_DIR
 //   BUILD_DIR     the page's scripts, styles, the game's js/wasm/data, the navigation modules
-//   TEMPLATE_DIR  index.html and sw.js with @BASE@, @BUILD@, @STYLE@, @CACHE_NAME@ and @FILES@ to fill in
+//   TEMPLATE_DIR  index.html and sw.js with @BASE@, @BUILD@, @STYLE@, @SCRIPT@, @CACHE_NAME@ and @FILES@
+//                 to fill in
 import { createHash } from 'node:crypto';
 import { mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { dirname, join, relative } from 'node:path';
@@ -13,6 +14,8 @@ import { iconPng } from './icon.mjs';
 
 // Files the page needs sizes of for its progress bar: what the player waits for.
 export const kMeasuredFiles = ['threadline.wasm', 'threadline.data'];
+// Written into the page rather than served beside it.
+const kInlined = ['page.css', 'page.js'];
 const kCompressible = /\.(html|js|mjs|css|json|webmanifest|wasm|data|svg)$/;
 const kIconSizes = [192, 512];
 
@@ -23,11 +26,14 @@ function filesUnder(dir) {
   });
 }
 
-function buildVersion(dir) {
+// The page and the worker are made from the templates, so those count too.
+function buildVersion(dir, templateDir) {
   const hash = createHash('sha256');
-  for (const f of filesUnder(dir)) {
-    hash.update(relative(dir, f) + '\0');
-    hash.update(readFileSync(f));
+  const files = [...filesUnder(dir).map((f) => [relative(dir, f), f]),
+                 ...['index.html', 'sw.js'].map((n) => ['template/' + n, join(templateDir, n)])];
+  for (const [name, path] of files) {
+    hash.update(name + '\0');
+    hash.update(readFileSync(path));
   }
   return hash.digest('hex').slice(0, 12);
 }
@@ -56,17 +62,26 @@ const fill = (template, values) => template.replace(/@([A-Z_]+)@/g, (whole, key)
 });
 
 export function stage(buildDir, templateDir, siteDir) {
-  const version = buildVersion(buildDir);
+  const version = buildVersion(buildDir, templateDir);
   const base = `v/${version}/`;
   rmSync(siteDir, { recursive: true, force: true });
-  for (const f of filesUnder(buildDir)) write(join(siteDir, base, relative(buildDir, f)), readFileSync(f));
+  for (const f of filesUnder(buildDir)) {
+    const name = relative(buildDir, f);
+    if (!kInlined.includes(name)) write(join(siteDir, base, name), readFileSync(f));
+  }
   for (const size of kIconSizes) write(join(siteDir, base, `icons/icon-${size}.png`), iconPng(size));
 
   const sizes = Object.fromEntries(kMeasuredFiles.map((f) => [f, statSync(join(buildDir, f)).size]));
   const build = { version, base, sizes };
-  // The style goes into the page itself: one request fewer before the loading screen shows.
+  // The page's style and script go into the page itself: a round trip each fewer before the
+  // loading screen shows and the downloads start.
+  const inline = (name) => {
+    const text = readFileSync(join(buildDir, name), 'utf8').trim();
+    if (/<\/(style|script)/i.test(text)) throw new Error(`${name} would close the element it is inlined into`);
+    return text;
+  };
   const values = { BASE: base, BUILD: JSON.stringify(build), CACHE_NAME: `threadline-${version}`,
-                   STYLE: readFileSync(join(buildDir, 'page.css'), 'utf8').trim() };
+                   STYLE: inline('page.css'), SCRIPT: inline('page.js') };
   write(join(siteDir, 'index.html'), fill(readFileSync(join(templateDir, 'index.html'), 'utf8'), values));
   const manifest = {
     name: 'Threadline',
