@@ -12,7 +12,7 @@ sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 
-packages=(emscripten chromium dpkg-dev gzip)
+packages=(emscripten chromium dpkg-dev gzip python3-fonttools caddy)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

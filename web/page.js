@@ -1,22 +1,31 @@
-// The page around the game: loads the wasm with a progress bar, hands the canvas to the module,
-// and shows what the player needs to know when something goes wrong.
+// The page around the game: loads the wasm and its data with a progress bar, hands the canvas to
+// the module, keeps the build for offline visits, and shows what the player needs to know when
+// something goes wrong.
 (function () {
   'use strict';
   const fill = document.getElementById('loading-fill');
   const bar = document.getElementById('loading');
-  const text = document.getElementById('loading-text');
   const notice = document.getElementById('notice');
   const canvas = document.getElementById('canvas');
-  const started = performance.now();
-  const parts = { wasm: { loaded: 0, total: 0 }, data: { loaded: 0, total: 0 } };
+  // Written by the build: its version, the folder of its files and their decoded sizes.
+  const build = JSON.parse(document.getElementById('build').textContent);
+  const parts = {
+    wasm: { loaded: 0, total: build.sizes['threadline.wasm'] },
+    data: { loaded: 0, total: build.sizes['threadline.data'] },
+  };
 
+  // Bytes received against the sizes the build knows, never a header: a compressed response's
+  // Content-Length counts other bytes than the body delivers, and a chunked one has none.
   function showProgress() {
-    const loaded = parts.wasm.loaded + parts.data.loaded;
-    const total = parts.wasm.total + parts.data.total;
-    const percent = total > 0 ? Math.min(100, Math.round((100 * loaded) / total)) : 0;
-    fill.style.width = percent + '%';
-    bar.setAttribute('aria-valuenow', String(percent));
-    text.textContent = 'Loading… ' + percent + '%';
+    let loaded = 0;
+    let total = 0;
+    for (const part of Object.values(parts)) {
+      loaded += Math.min(part.loaded, part.total);
+      total += part.total;
+    }
+    const share = total > 0 ? loaded / total : 0;
+    fill.style.transform = 'scaleX(' + share + ')';
+    bar.setAttribute('aria-valuenow', String(Math.round(100 * share)));
   }
 
   function showNotice(message) {
@@ -25,35 +34,59 @@
     notice.hidden = false;
   }
 
-  // Streams the wasm so its bytes move the bar; the module then compiles it from memory.
-  async function fetchWasm(url) {
-    const response = await fetch(url);
-    if (!response.ok) throw new Error(url + ': ' + response.status);
-    parts.wasm.total = Number(response.headers.get('Content-Length')) || 0;
-    if (!response.body || !parts.wasm.total) return response.arrayBuffer();
+  // A whole file as it arrives, counted as it streams in; its length is whatever the body holds.
+  async function fetchCounted(name, part) {
+    const response = await fetch(build.base + name);
+    if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
+    if (!response.body) {
+      const whole = await response.arrayBuffer();
+      part.loaded = whole.byteLength;
+      showProgress();
+      return whole;
+    }
     const reader = response.body.getReader();
-    const bytes = new Uint8Array(parts.wasm.total);
+    const chunks = [];
+    let length = 0;
     for (;;) {
       const { done, value } = await reader.read();
       if (done) break;
-      bytes.set(value, parts.wasm.loaded);
-      parts.wasm.loaded += value.length;
+      chunks.push(value);
+      length += value.length;
+      part.loaded = length;
       showProgress();
+    }
+    const bytes = new Uint8Array(length);
+    let at = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, at);
+      at += chunk.length;
     }
     return bytes.buffer;
   }
 
+  // The build stays in the service worker's cache after the first visit, for offline play.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return Promise.resolve(false);
+    return navigator.serviceWorker.register('sw.js')
+      .then(function () { return navigator.serviceWorker.ready; })
+      .then(function () { return true; },
+            function (err) { console.warn('The game cannot be kept for offline play: ' + err); return false; });
+  }
+
   const page = {
+    build: build.version,
     firstFrameMs: null,
+    offlineReady: null,  // a promise once the game runs: true when the build is cached
     game: 0,
     ready(game) {
       page.game = game;
       requestAnimationFrame(function () {
         requestAnimationFrame(function () {
           // Two animation frames: the game's first frame has been drawn and shown.
-          page.firstFrameMs = performance.now() - started;
+          page.firstFrameMs = performance.now();
           bar.hidden = true;
           canvas.focus();
+          page.offlineReady = keepForOffline();
         });
       });
     },
@@ -67,30 +100,28 @@
   };
   window.threadline = page;
 
+  function fromPage(name) { return new URL(build.base + name, document.baseURI).href; }
+
   // `?level=UnlockLevel1` plays another level template, as --level does on a desktop; `?dev=1`
   // turns the developer keys on, as --dev does.
   const query = new URLSearchParams(location.search);
   const level = query.get('level');
   const args = level && /^[A-Za-z0-9]+$/.test(level) ? ['--level', level] : [];
   if (query.get('dev') === '1') args.push('--dev');
+  let data = null;
   var Module = {
     arguments: args,
     canvas: canvas,
     threadlinePage: page,
+    // Whole URLs: the navigation loader imports them from the game's script, not from the page.
     threadlineNavUrls: {
-      core: './recast/core/index.mjs',
-      generators: './recast/generators/index.mjs',
-      bridge: './nav_bridge.mjs',
+      core: fromPage('recast/core/index.mjs'),
+      generators: fromPage('recast/generators/index.mjs'),
+      bridge: fromPage('nav_bridge.mjs'),
     },
-    setStatus(status) {
-      // emcc's data loader reports "Downloading data... (loaded/total)".
-      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(status || '');
-      if (m) {
-        parts.data.loaded = Number(m[1]);
-        parts.data.total = Number(m[2]);
-        showProgress();
-      }
-    },
+    locateFile(path) { return build.base + path; },
+    // The data file, already fetched (and counted) by the page.
+    getPreloadedPackage() { return data; },
     print(line) { console.log(line); },
     printErr(line) { console.warn(line); },
     onAbort(what) { showNotice('The game stopped: ' + what); },
@@ -100,15 +131,71 @@
   window.addEventListener('error', function (e) { showNotice('The game stopped: ' + e.message); });
   window.addEventListener('unhandledrejection', function (e) { showNotice('The game stopped: ' + e.reason); });
 
-  if (!document.createElement('canvas').getContext('webgl2')) {
+  // Only whether the browser knows WebGL 2: creating a context to try costs a software renderer
+  // a good part of a second, and a context the game then cannot get is reported by the game.
+  if (typeof WebGL2RenderingContext === 'undefined') {
     showNotice('This browser has no WebGL 2, which the game needs.');
     return;
   }
-  fetchWasm('threadline.wasm').then(function (binary) {
-    Module.wasmBinary = binary;
-    const script = document.createElement('script');
-    script.src = 'threadline.js';
-    script.onerror = function () { showNotice('The game could not be loaded.'); };
-    document.body.appendChild(script);
-  }, function (err) { showNotice('The game could not be loaded: ' + err.message); });
+  // The game resizes its canvas on the window's resize; the canvas also changes size without one
+  // when the safe area does (a notch moving to the other side).
+  if (typeof ResizeObserver === 'function') {
+    new ResizeObserver(function () { window.dispatchEvent(new Event('resize')); }).observe(canvas);
+  }
+  showProgress();
+  // The downloads start once the loading screen is on the screen (the browser's first contentful
+  // paint): it shows at once even on a slow network, where the game's files would otherwise
+  // compete with the page's own. A page that does not paint (opened behind another tab) waits a
+  // second at most.
+  const afterFirstPaint = new Promise(function (done) {
+    let started = false;
+    const go = function () {
+      if (!started) {
+        started = true;
+        setTimeout(done, 0);
+      }
+    };
+    setTimeout(go, 1000);
+    if (document.hidden || typeof PerformanceObserver !== 'function') {
+      go();
+      return;
+    }
+    try {
+      new PerformanceObserver(function (list, observer) {
+        if (list.getEntriesByName('first-contentful-paint').length > 0) {
+          observer.disconnect();
+          go();
+        }
+      }).observe({ type: 'paint', buffered: true });
+    } catch (e) {
+      go();
+    }
+  });
+  // Everything else the game loads before its first frame, fetched alongside the big files rather
+  // than one after another as each script asks for the next (a round trip each on a phone).
+  function preloadTheRest() {
+    const links = [
+      { rel: 'preload', as: 'script', href: build.base + 'threadline.js' },
+      { rel: 'modulepreload', href: build.base + 'recast/core/index.mjs' },
+      { rel: 'modulepreload', href: build.base + 'recast/wasm/recast-navigation.wasm.js' },
+      { rel: 'modulepreload', href: build.base + 'nav_bridge.mjs' },
+      { rel: 'preload', as: 'fetch', crossOrigin: 'anonymous', href: build.base + 'recast/wasm/recast-navigation.wasm.wasm' },
+    ];
+    for (const l of links) document.head.appendChild(Object.assign(document.createElement('link'), l));
+  }
+
+  afterFirstPaint
+    .then(function () {
+      const files = Promise.all([fetchCounted('threadline.wasm', parts.wasm), fetchCounted('threadline.data', parts.data)]);
+      preloadTheRest();
+      return files;
+    })
+    .then(function (files) {
+      Module.wasmBinary = files[0];
+      data = files[1];
+      const script = document.createElement('script');
+      script.src = build.base + 'threadline.js';
+      script.onerror = function () { showNotice('The game could not be loaded.'); };
+      document.body.appendChild(script);
+    }, function (err) { showNotice('The game could not be loaded: ' + err.message); });
 })();

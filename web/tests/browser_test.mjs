@@ -1,5 +1,5 @@
-// The page in headless Chromium, driven in real time: it loads and draws the level, keeps its box
-// when the screen turns, touch drags move the character, coins and a paid pad survive a reload,
+// The page in headless Chromium, driven in real time: it loads and draws the level, fills the
+// screen when it turns, touch drags move the character, coins and a paid pad survive a reload,
 // haptics, a hidden page and a lost graphics context. Usage:
 //   node tests/browser_test.mjs SITE_DIR [RESULT_JSON]
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -114,7 +114,7 @@ async function canvasBox() {
 
 test.before(async () => {
   server = await serve(site);
-  url = `http://127.0.0.1:${server.address().port}/`;
+  url = `http://127.0.0.1:${server.address().port}/?dev=1`;  // the tests use the coin key
   browser = await puppeteer.launch(launchOptions(profile));
   page = await browser.newPage();
   await page.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
@@ -131,9 +131,9 @@ test.after(async () => {
   if (resultFile) writeFileSync(resultFile, JSON.stringify(figures, null, 2) + '\n');
 });
 
-test('the canvas fills the portrait stage and shows the level', async () => {
+test('the canvas fills the portrait screen and shows the level', async () => {
   const box = await canvasBox();
-  assert.ok(Math.abs(box.width / box.height - 9 / 16) < 0.01, `aspect ${box.width}x${box.height}`);
+  assert.deepEqual(box, { x: 0, y: 0, width: 540, height: 960 });
   const hidden = await page.evaluate(() => document.getElementById('loading').hidden);
   assert.equal(hidden, true, 'the loading bar is gone');
   const pixels = await canvasPixels();
@@ -141,19 +141,15 @@ test('the canvas fills the portrait stage and shows the level', async () => {
   assert.ok(pixels.varied > 0.1, `the canvas is nearly one colour (${pixels.varied})`);
 });
 
-test('turning the screen keeps the portrait box, and the canvas draws at its new size', async () => {
+test('turning the screen fills it in landscape, and the canvas draws at its new size', async () => {
   const phone = { hasTouch: true, isMobile: true, deviceScaleFactor: 1 };  // the same flags: no reload
   await page.setViewport({ width: 960, height: 540, ...phone });
-  await page.waitForFunction(() => document.getElementById('canvas').width < 400, { timeout: 10000 });
+  await page.waitForFunction(() => document.getElementById('canvas').width === 960, { timeout: 10000 });
   const turned = await page.evaluate(() => {
     const c = document.getElementById('canvas');
     return { width: c.width, height: c.height, cssWidth: c.clientWidth, cssHeight: c.clientHeight };
   });
-  assert.equal(turned.cssHeight, 540, 'the box fills the height');
-  assert.ok(Math.abs(turned.cssWidth / turned.cssHeight - 9 / 16) < 0.01, `aspect ${turned.cssWidth}x${turned.cssHeight}`);
-  // Within a pixel: the box is 303.75 CSS pixels wide.
-  assert.ok(Math.abs(turned.width - turned.cssWidth) <= 1 && Math.abs(turned.height - turned.cssHeight) <= 1,
-            `backing store ${turned.width}x${turned.height} for ${turned.cssWidth}x${turned.cssHeight}`);
+  assert.deepEqual(turned, { width: 960, height: 540, cssWidth: 960, cssHeight: 540 });
   const frame = (await dump()).frame;
   await page.waitForFunction((f) => window.threadline.dump().frame > f + 5, { timeout: 10000 }, frame);
   assert.ok((await canvasPixels()).colours > 20, 'still drawing after the turn');
@@ -282,7 +278,7 @@ async function firstPad() {
 }
 
 test('coins from a key press pay for a pad the character walks onto, and the pad stays paid after a reload', async () => {
-  await page.goto(url + '?level=UnlockLevel1');
+  await page.goto(url + '&level=UnlockLevel1');
   await openGame();
   await page.waitForFunction(() => window.threadline.dump().frame > 30, { timeout: 10000 });
   const unpaid = await firstPad();

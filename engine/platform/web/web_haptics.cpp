@@ -9,7 +9,7 @@ namespace {
 // clang-format would break the JavaScript in these bodies (`!==` into `!= =`).
 // clang-format off
 EM_JS(void, Vibrate, (int milliseconds), {
-  if (typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function') navigator.vibrate(milliseconds);
+  Module.threadlineVibrate(milliseconds);
 });
 // clang-format on
 

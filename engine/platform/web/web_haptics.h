@@ -4,7 +4,8 @@
 
 namespace engine::web {
 
-// Taps through navigator.vibrate; silent where the browser has none (desktops, iOS Safari).
+// Taps through navigator.vibrate (the page holds one asked for before the player's first touch and
+// plays it then); silent where the browser has none (desktops, iOS Safari).
 class WebHaptics final : public Haptics {
  public:
   void Play(HapticKind kind) override;
