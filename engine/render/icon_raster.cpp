@@ -103,6 +103,56 @@ float Face(vec2 p, bool smile) {
   return Cut(d, mouth);
 }
 
+float Fleece(vec2 p) {
+  float d = Box(p, {0.5f, 0.42f}, {0.3f, 0.14f}, 0.12f);
+  for (vec2 c : {vec2(0.22f, 0.45f), vec2(0.38f, 0.62f), vec2(0.6f, 0.64f), vec2(0.78f, 0.47f), vec2(0.5f, 0.3f),
+                 vec2(0.3f, 0.3f), vec2(0.7f, 0.3f)}) {
+    d = Union(d, Circle(p, c, 0.14f));
+  }
+  // Curls cut into the tuft.
+  for (vec2 c : {vec2(0.38f, 0.5f), vec2(0.6f, 0.5f), vec2(0.5f, 0.38f)}) d = Cut(d, Annulus(p, c, 0.06f, 0.015f));
+  return d;
+}
+
+float Sweater(vec2 p) {
+  auto sleeve = [](vec2 q) { return Polygon(q, {{0.32f, 0.82f}, {0.06f, 0.55f}, {0.06f, 0.2f}, {0.2f, 0.2f}, {0.32f, 0.5f}}); };
+  float d = Union(Box(p, {0.5f, 0.5f}, {0.2f, 0.33f}, 0.04f), Union(sleeve(p), sleeve(Mirror(p))));
+  d = Cut(d, Circle(p, {0.5f, 0.85f}, 0.08f));
+  // The rib: a gap above the hem and the cuffs.
+  d = Cut(d, Box(p, {0.5f, 0.27f}, {0.5f, 0.018f}));
+  return d;
+}
+
+float Cocoon(vec2 p) {
+  vec2 q = (p - vec2(0.5f)) * vec2(1.0f, 1.55f);
+  float d = glm::length(q) - 0.42f;
+  for (float y : {0.34f, 0.5f, 0.66f}) d = Cut(d, Box(p, {0.5f, y}, {0.5f, 0.016f}));
+  return d;
+}
+
+float Spool(vec2 p) {
+  float flanges = Union(Box(p, {0.5f, 0.86f}, {0.34f, 0.06f}, 0.03f), Box(p, {0.5f, 0.14f}, {0.34f, 0.06f}, 0.03f));
+  float thread = Box(p, {0.5f, 0.5f}, {0.24f, 0.28f}, 0.02f);
+  for (float y : {0.36f, 0.5f, 0.64f}) thread = Cut(thread, Box(p, {0.5f, y}, {0.3f, 0.012f}));
+  return Union(flanges, Union(thread, Segment(p, {0.74f, 0.45f}, {0.92f, 0.3f}, 0.025f)));
+}
+
+float CottonBoll(vec2 p) {
+  float puffs = Union(Circle(p, {0.5f, 0.64f}, 0.2f), Union(Circle(p, {0.3f, 0.5f}, 0.18f), Circle(p, {0.7f, 0.5f}, 0.18f)));
+  float husk = Polygon(p, {{0.18f, 0.4f}, {0.82f, 0.4f}, {0.62f, 0.2f}, {0.5f, 0.08f}, {0.38f, 0.2f}});
+  return Union(Cut(puffs, Box(p, {0.5f, 0.36f}, {0.5f, 0.03f})), Cut(husk, Box(p, {0.5f, 0.41f}, {0.5f, 0.02f})));
+}
+
+float FabricRoll(vec2 p) {
+  float bolt = Box(p, {0.44f, 0.5f}, {0.3f, 0.22f}, 0.03f);
+  float end = Circle(p, {0.74f, 0.5f}, 0.22f);
+  float roll = Union(bolt, end);
+  roll = Cut(roll, Annulus(p, {0.74f, 0.5f}, 0.12f, 0.02f));
+  roll = Cut(roll, Circle(p, {0.74f, 0.5f}, 0.04f));
+  // A loose end hanging from the bolt.
+  return Union(roll, Box(p, {0.24f, 0.2f}, {0.1f, 0.12f}, 0.02f));
+}
+
 float Distance(SpriteShape shape, vec2 p) {
   switch (shape) {
     case SpriteShape::Coin:
@@ -167,6 +217,12 @@ float Distance(SpriteShape shape, vec2 p) {
     case SpriteShape::SpeakerOff:
       return Union(Loudspeaker(p), Union(Segment(p, {0.62f, 0.38f}, {0.86f, 0.62f}, 0.04f),
                                          Segment(p, {0.62f, 0.62f}, {0.86f, 0.38f}, 0.04f)));
+    case SpriteShape::Fleece: return Fleece(p);
+    case SpriteShape::Sweater: return Sweater(p);
+    case SpriteShape::Cocoon: return Cocoon(p);
+    case SpriteShape::Spool: return Spool(p);
+    case SpriteShape::CottonBoll: return CottonBoll(p);
+    case SpriteShape::FabricRoll: return FabricRoll(p);
     case SpriteShape::None:
     case SpriteShape::Rect: return Box(p, {0.5f, 0.5f}, {0.5f, 0.5f});
     case SpriteShape::RoundedRect: return Box(p, {0.5f, 0.5f}, {0.5f, 0.5f}, 0.125f);

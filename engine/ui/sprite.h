@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/math.h"
+
 namespace engine {
 
 // Every sprite is drawn in code: the renderer rasterises the shape as a coverage mask and tints it
@@ -40,6 +42,13 @@ enum class SpriteShape : std::uint8_t {
   Cloud,
   Speaker,
   SpeakerOff,
+  // The goods, as they look on the shelf and in the hand.
+  Fleece,      // a curly tuft of wool
+  Sweater,     // long sleeves and a ribbed hem
+  Cocoon,      // a banded oval
+  Spool,       // a reel wound with thread
+  CottonBoll,  // three puffs on a pointed husk
+  FabricRoll,  // a bolt of cloth, its rolled end showing
 };
 
 // A sprite made in code: a shape and a name (the name is what dumps and logs show).
@@ -48,6 +57,7 @@ struct Sprite {
   std::string name;
   float cornerRadius = 0.25f;  // RoundedRect: fraction of the shorter side
   float thickness = 0.2f;      // Ring: fraction of the outer radius
+  vec4 tint{1.0f};             // the sprite's own colour, times the image's
 
   Sprite() = default;
   explicit Sprite(SpriteShape s, std::string spriteName = {});

@@ -391,7 +391,7 @@ void UiLayout::CollectItems(World& world, vec2 screenSize, const Camera* camera,
       item.localRect = r.rect;
       item.localToClip = p.localToClip;
       item.pixelsPerUnit = p.pixelsPerUnit;
-      item.color = g.color;
+      item.color = item.image ? g.color * item.image->sprite.tint : g.color;
       item.canvas = &canvas;
       item.worldSpace = !screen;
       item.sortingOrder = canvas.sortingOrder;

@@ -72,11 +72,18 @@ void FillAssetRegistry(PrefebNeed& registry) {
   registry.triggerStrings = {"HIRE", "UPGRADE", "UPGRADE", "SPEED", "CAPACITY"};
   // One wish per shelf number (shelf k shows kind k: fleece, yarn, sweater, cocoon, thread, dress,
   // cotton boll, fabric, shirt), then "go and pay".
-  registry.cusSprites = {Sprite(SpriteShape::Cloud, "wish0"), Sprite(SpriteShape::Yarn, "wish1"),
-                         Sprite(SpriteShape::Shirt, "wish2"), Sprite(SpriteShape::Leaf, "wish3"),
-                         Sprite(SpriteShape::Yarn, "wish4"),  Sprite(SpriteShape::Dress, "wish5"),
-                         Sprite(SpriteShape::Cloud, "wish6"), Sprite(SpriteShape::Pants, "wish7"),
-                         Sprite(SpriteShape::Shirt, "wish8"), Sprite(SpriteShape::Cash, "pay")};
+  registry.cusSprites = {Sprite(SpriteShape::Fleece, "wish0"),     Sprite(SpriteShape::Yarn, "wish1"),
+                         Sprite(SpriteShape::Sweater, "wish2"),    Sprite(SpriteShape::Cocoon, "wish3"),
+                         Sprite(SpriteShape::Spool, "wish4"),      Sprite(SpriteShape::Dress, "wish5"),
+                         Sprite(SpriteShape::CottonBoll, "wish6"), Sprite(SpriteShape::FabricRoll, "wish7"),
+                         Sprite(SpriteShape::Shirt, "wish8"),      Sprite(SpriteShape::Cash, "pay")};
+  // In the goods' own colours (the white ones a shade darker, to show on the white bubble), then
+  // the green of money.
+  const engine::vec4 tints[] = {{0.72f, 0.70f, 0.64f, 1.0f}, {0.86f, 0.27f, 0.30f, 1.0f}, {0.78f, 0.18f, 0.22f, 1.0f},
+                                {0.85f, 0.74f, 0.40f, 1.0f}, {0.90f, 0.64f, 0.12f, 1.0f}, {0.62f, 0.32f, 0.80f, 1.0f},
+                                {0.55f, 0.42f, 0.30f, 1.0f}, {0.30f, 0.55f, 0.90f, 1.0f}, {0.40f, 0.64f, 0.88f, 1.0f},
+                                {0.25f, 0.62f, 0.32f, 1.0f}};
+  for (std::size_t i = 0; i < registry.cusSprites.size() && i < std::size(tints); ++i) registry.cusSprites[i].tint = tints[i];
   registry.mat = std::make_shared<engine::Material>(engine::vec4(0.3f, 0.55f, 0.95f, 1.0f), "Clothes");
   registry.em = {std::string(kReactionTemplates[0]), std::string(kReactionTemplates[1]),
                  std::string(kReactionTemplates[2])};

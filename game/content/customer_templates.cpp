@@ -178,7 +178,7 @@ void BuildNeedBubble(World& world, Transform& root, AICus& cus) {
   iconRect->sizeDelta = vec2(70.0f, 70.0f);
   iconRect->SetAnchoredPosition(vec2(-40.0f, 0.0f));
   auto* iconImage = icon->AddComponent<engine::Image>();
-  iconImage->color = vec4(0.3f, 0.3f, 0.35f, 1.0f);
+  iconImage->color = vec4(1.0f);  // each wish brings its good's colour
   iconImage->raycastTarget = false;
   iconImage->preserveAspect = true;
 

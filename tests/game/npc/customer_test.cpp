@@ -126,6 +126,20 @@ TEST_F(CustomerTest, ShowsTheFirstShelfsCountAndIconAndWalksThere) {
   EXPECT_NEAR(c.transform().position().z, -14.0f, 0.3f) << "born at the door";
 }
 
+// Every good has a wish icon of its own, in a colour of its own; the last wish, paying, too.
+TEST_F(CustomerTest, EveryGoodHasAWishIconAndColourOfItsOwn) {
+  const auto& sprites = game::PrefebNeed::cSprites;
+  ASSERT_EQ(sprites.size(), static_cast<std::size_t>(AICus::kShelfKinds) + 1);
+  std::set<engine::SpriteShape> shapes;
+  std::set<std::vector<float>> tints;
+  for (const engine::Sprite& s : sprites) {
+    shapes.insert(s.shape);
+    tints.insert({s.tint.r, s.tint.g, s.tint.b});
+  }
+  EXPECT_EQ(shapes.size(), sprites.size());
+  EXPECT_EQ(tints.size(), sprites.size());
+}
+
 TEST_F(CustomerTest, TakesOneGoodEveryElevenArrivalStepsAndWaitsAtAnEmptyShelf) {
   BuildShop({ItemType::i11});
   SetItemUnlock(1.0f);
