@@ -134,7 +134,14 @@ void AICus::DrawOrder() {
     return;
   }
   ShowNeed(needType.front());
-  SetTarPos(registry->itemDeskPos[static_cast<std::size_t>(needType.front())], false);
+  WalkToSpot(registry->itemDeskPos[static_cast<std::size_t>(needType.front())], false);
+}
+
+void AICus::WalkToSpot(engine::vec3 point, bool reverse) {
+  AIAllPos* registry = AIAllPos::aipos.get();
+  const engine::vec3 spot = registry ? registry->customerSpots.Claim(point, reverse, *this) : point;
+  if (agent) agent->stoppingDistance = kSpotStop;
+  SetTarPos(spot, reverse);
 }
 
 void AICus::ShowNeed(int shelf) {
@@ -212,7 +219,7 @@ void AICus::AfterTake(int shelf) {
     return;
   }
   if (const AIAllPos* registry = AIAllPos::aipos.get()) {
-    SetTarPos(registry->itemDeskPos[static_cast<std::size_t>(needType.front())], false);
+    WalkToSpot(registry->itemDeskPos[static_cast<std::size_t>(needType.front())], false);
   }
   ShowNeed(needType.front());
 }
