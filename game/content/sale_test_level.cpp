@@ -20,6 +20,7 @@
 #include "game/core/record_preset.h"
 #include "game/npc/ai_all_pos.h"
 #include "game/npc/all_customer.h"
+#include "game/npc/bubble_layout.h"
 
 namespace game {
 
@@ -103,6 +104,7 @@ void BuildCustomerSpawner(World& world, Transform& level) {
   for (vec3 at : sale_level::kEntries) AddChild(world, entries, "Entry", at);
   auto* customers = spawner->AddComponent<AllCustomer>();
   for (std::string_view name : kCustomerTemplates) customers->cusPFs.emplace_back(name);
+  spawner->AddComponent<BubbleLayout>();
 }
 
 engine::GameObject* BuildSaleTestLevel(World& world) {

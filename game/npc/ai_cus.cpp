@@ -47,6 +47,12 @@ engine::Transform* AICus::Hand() const {
   return holder ? holder->GetChild(kHandInner) : nullptr;
 }
 
+engine::Transform* AICus::NeedBubble() const {
+  const engine::Text* text = showText.get();
+  engine::Transform* group = text ? text->transform().parent() : nullptr;
+  return group ? group->parent() : nullptr;
+}
+
 int AICus::handSlotCount() const {
   const engine::Transform* hand = Hand();
   return hand ? hand->childCount() : 0;

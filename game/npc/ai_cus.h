@@ -60,6 +60,8 @@ class AICus final : public AINormal {
   // No part of the game calls it: the next made good changes the clothes.
   void TryOnClothes() { waitClothes = true; }
 
+  // The need bubble (the count text's grandparent), or null.
+  engine::Transform* NeedBubble() const;
   // The hand with its slots, or null in a faulty template.
   engine::Transform* Hand() const;
   int handSlotCount() const;
