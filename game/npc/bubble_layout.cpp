@@ -21,14 +21,13 @@ namespace {
 struct OnScreen {
   engine::Transform* bubble;
   std::size_t tracked;
-  Rect rect;     // pixels, at home
-  float depth;   // along the view
-  vec3 centre;   // world, at home
+  Rect rect;    // pixels, at home
+  float depth;  // along the view
+  vec3 centre;  // world, at home
 };
 
 // The screen rectangle around the bubble's corners; false when a corner lies behind the camera.
-bool ScreenRect(const engine::Camera& camera, const engine::RectTransform& rect, vec2 screen, Rect& out,
-                float& depth) {
+bool ScreenRect(const engine::Camera& camera, const engine::RectTransform& rect, vec2 screen, Rect& out, float& depth) {
   vec2 lo(1e30f);
   vec2 hi(-1e30f);
   depth = 1e30f;
@@ -96,8 +95,8 @@ void BubbleLayout::LateUpdate() {
     placed.push_back(BubblePlacement::Shifted(s.rect, shift));
     if (shift == vec2(0.0f)) continue;
     // Pixels to world units at the bubble's depth, measured along the screen's own axes.
-    const float perUnit = view->WorldToScreenPoint(s.centre + eye.right(), screen).x -
-                          view->WorldToScreenPoint(s.centre, screen).x;
+    const float perUnit =
+        view->WorldToScreenPoint(s.centre + eye.right(), screen).x - view->WorldToScreenPoint(s.centre, screen).x;
     if (perUnit <= 0.0f) continue;
     s.bubble->SetPosition(s.centre + (eye.right() * shift.x + eye.up() * shift.y) / perUnit);
   }

@@ -1,9 +1,8 @@
 #include "game/npc/bubble_placement.h"
 
 #include <algorithm>
-#include <limits>
-
 #include <glm/geometric.hpp>
+#include <limits>
 
 namespace game {
 
@@ -49,8 +48,8 @@ vec2 BubblePlacement::Place(const Rect& home, const std::vector<Rect>& placed, v
     const float above = p.y + p.height + kGap - home.y;
     candidates.push_back({vec2(0.0f, above), false});
     candidates.push_back({vec2(previous.x, above), false});
-    candidates.push_back({vec2(p.x - kGap - (home.x + home.width), 0.0f), false});  // to its left
-    candidates.push_back({vec2(p.x + p.width + kGap - home.x, 0.0f), false});       // to its right
+    candidates.push_back({vec2(p.x - kGap - (home.x + home.width), 0.0f), false});   // to its left
+    candidates.push_back({vec2(p.x + p.width + kGap - home.x, 0.0f), false});        // to its right
     candidates.push_back({vec2(0.0f, p.y - kGap - (home.y + home.height)), false});  // below it
   }
   // Measured from where the screen's edges alone put it.

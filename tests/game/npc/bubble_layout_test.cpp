@@ -1,4 +1,6 @@
 // Order bubbles on screen: none over another, each inside the screen.
+#include "game/npc/bubble_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
@@ -11,7 +13,6 @@
 #include "game/core/process.h"
 #include "game/npc/ai_cus.h"
 #include "game/npc/all_customer.h"
-#include "game/npc/bubble_layout.h"
 #include "game/npc/bubble_placement.h"
 #include "tests/game/npc/sale_fixture.h"
 
@@ -49,9 +50,10 @@ TEST(BubblePlacement, ALabelMovesAsLittleAsItTakesToBeClearAndOnScreen) {
   const float margin = BubblePlacement::kMargin;
   const Case cases[] = {
       {"free where it is", box, {{700.0f, 900.0f, 100.0f, 50.0f}}, vec2(0.0f)},
-      {"a little over another's right end: aside", box, {{420.0f, 900.0f, 100.0f, 50.0f}},
-       vec2(20.0f + gap, 0.0f)},
-      {"straight over another: up, the shorter way than aside", box, {{500.0f, 880.0f, 100.0f, 50.0f}},
+      {"a little over another's right end: aside", box, {{420.0f, 900.0f, 100.0f, 50.0f}}, vec2(20.0f + gap, 0.0f)},
+      {"straight over another: up, the shorter way than aside",
+       box,
+       {{500.0f, 880.0f, 100.0f, 50.0f}},
        vec2(0.0f, 30.0f + gap)},
       {"past the right edge: back in", {1050.0f, 900.0f, 100.0f, 50.0f}, {}, vec2(-70.0f - margin, 0.0f)},
       {"past the top: down inside", {500.0f, 1900.0f, 100.0f, 50.0f}, {}, vec2(0.0f, -30.0f - margin)},
@@ -167,7 +169,8 @@ TEST_F(BubbleLayoutTest, BubblesAtOneShelfNeverCoverEachOtherAndStayOnScreen) {
       for (std::size_t i = 0; i < rects.size(); ++i) {
         EXPECT_TRUE(Inside(rects[i], kScreen)) << i << " " << Show(rects[i]);
         for (std::size_t j = i + 1; j < rects.size(); ++j) {
-          EXPECT_TRUE(Apart(rects[i], rects[j])) << i << " " << Show(rects[i]) << " over " << j << " " << Show(rects[j]);
+          EXPECT_TRUE(Apart(rects[i], rects[j]))
+              << i << " " << Show(rects[i]) << " over " << j << " " << Show(rects[j]);
         }
       }
     }

@@ -10,8 +10,8 @@
 #include "game/npc/ai_all_pos.h"
 #include "game/npc/ai_cus.h"
 #include "game/npc/cashier_desk.h"
-#include "game/production/put_down.h"
 #include "game/npc/stand_spots.h"
+#include "game/production/put_down.h"
 #include "tests/game/npc/sale_fixture.h"
 
 namespace {
@@ -24,7 +24,9 @@ using game::StandSpots;
 // Shoulder to shoulder, arms included, of the widest customer look.
 constexpr float kBodyWidth = 1.0f;
 
-float Across(vec3 a, vec3 b) { return glm::distance(vec3(a.x, 0.0f, a.z), vec3(b.x, 0.0f, b.z)); }
+float Across(vec3 a, vec3 b) {
+  return glm::distance(vec3(a.x, 0.0f, a.z), vec3(b.x, 0.0f, b.z));
+}
 
 TEST(StandSpots, SpotsLieApartOnTheCustomersSideOfTheStation) {
   const vec3 point(10.0f, 0.0f, 4.0f);
@@ -101,12 +103,14 @@ TEST_F(CrowdTest, CustomersWaitingAtTheDeskStandABodyApartAndAreAllServed) {
     SCOPED_TRACE(std::to_string(count) + " customers");
     std::vector<AICus*> customers = Spawn(count);
     // Nobody serves: they shop, the shelf refilled as it runs empty, then all wait at the desk.
-    ASSERT_TRUE(StepUntil([&] {
-      int wanted = 0;
-      for (const AICus* c : customers) wanted += c->goodsWanted();
-      if (wanted > 0 && shelves[0]->count() == 0) Stock(0, ItemType::i11, std::min(wanted, 6));
-      return wanted == 0 && AtRest(customers);
-    }, 6000));
+    ASSERT_TRUE(StepUntil(
+        [&] {
+          int wanted = 0;
+          for (const AICus* c : customers) wanted += c->goodsWanted();
+          if (wanted > 0 && shelves[0]->count() == 0) Stock(0, ItemType::i11, std::min(wanted, 6));
+          return wanted == 0 && AtRest(customers);
+        },
+        6000));
     StepSteps(50);
     ExpectApart(customers);
     for (AICus* c : customers) {
@@ -117,19 +121,24 @@ TEST_F(CrowdTest, CustomersWaitingAtTheDeskStandABodyApartAndAreAllServed) {
     // Each in turn is served from its own spot, pays and leaves.
     desk->PlayerCome(true);
     std::vector<engine::Ref<AICus>> waiting(customers.begin(), customers.end());
-    ASSERT_TRUE(StepUntil([&] {
-      for (const auto& c : waiting) {
-        if (c && !c->leaving()) return false;
-      }
-      return true;
-    }, 3000));
+    ASSERT_TRUE(StepUntil(
+        [&] {
+          for (const auto& c : waiting) {
+            if (c && !c->leaving()) return false;
+          }
+          return true;
+        },
+        3000));
     desk->PlayerCome(false);
-    ASSERT_TRUE(StepUntil([&] {
-      for (const auto& c : waiting) {
-        if (c) return false;
-      }
-      return true;
-    }, 3000)) << "all walked out";
+    ASSERT_TRUE(StepUntil(
+        [&] {
+          for (const auto& c : waiting) {
+            if (c) return false;
+          }
+          return true;
+        },
+        3000))
+        << "all walked out";
   }
 }
 
