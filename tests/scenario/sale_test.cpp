@@ -5,8 +5,11 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "engine/core/camera.h"
 #include "engine/core/scene_dump.h"
+#include "engine/ui/rect_transform.h"
 #include "game/content/cashier_desk_templates.h"
 #include "game/content/item_template.h"
 #include "game/content/sale_test_level.h"
@@ -14,8 +17,10 @@
 #include "game/core/process.h"
 #include "game/money/money_trigger.h"
 #include "game/npc/ai_cashier.h"
+#include "game/npc/ai_cus.h"
 #include "game/npc/all_customer.h"
 #include "game/npc/cashier_desk.h"
+#include "game/player/player_move.h"
 #include "game/production/item_control.h"
 #include "game/production/maker_desk.h"
 #include "game/production/player_hand.h"
@@ -125,6 +130,47 @@ TEST_F(SaleScenarioTest, AHiredCashierWalksToItsPostAndItsDeskServesAlone) {
         return Pile().onTable > 0;
       },
       60 * 90));
+}
+
+TEST_F(SaleScenarioTest, CustomersWaitingAtAnEmptyShelfStandApartWithTheirBubblesClearOnScreen) {
+  const vec3 stand = Shelf(ItemType::i11).transform().position() + game::sale_level::kShelfStand;
+  // Off to the side of the shelf's users, so the camera looks at them.
+  PlayerRoot().transform().SetPosition(stand + vec3(0.0f, 0.0f, -5.0f));
+  std::vector<game::AICus*> customers;
+  ASSERT_TRUE(FramesUntil(
+      [&] {
+        customers = Level().GetComponentsInChildren<game::AICus>();
+        if (static_cast<int>(customers.size()) < game::sale_level::kCustomers) return false;
+        for (const game::AICus* c : customers) {
+          if (!c->collect || glm::length(c->agent->velocity()) > 0.02f) return false;
+        }
+        return true;
+      },
+      60 * 40));
+  const engine::Camera& camera = *Player().mainCamera;
+  const engine::vec2 screen(world->device().ScreenSize());
+  std::vector<engine::Rect> bubbles;
+  for (std::size_t i = 0; i < customers.size(); ++i) {
+    const vec3 at = customers[i]->transform().position();
+    EXPECT_LT(glm::distance(vec3(at.x, 0.0f, at.z), stand), 5.0f) << "waiting at the shelf";
+    for (std::size_t j = 0; j < i; ++j) {
+      const vec3 other = customers[j]->transform().position();
+      EXPECT_GE(glm::distance(vec3(at.x, 0.0f, at.z), vec3(other.x, 0.0f, other.z)), 1.0f) << i << " and " << j;
+    }
+    engine::vec2 lo(1e9f);
+    engine::vec2 hi(-1e9f);
+    const auto* rect = customers[i]->NeedBubble()->gameObject().GetComponent<engine::RectTransform>();
+    for (const vec3& corner : rect->WorldCorners()) {
+      const vec3 p = camera.WorldToScreenPoint(corner, screen);
+      lo = glm::min(lo, engine::vec2(p));
+      hi = glm::max(hi, engine::vec2(p));
+    }
+    EXPECT_TRUE(lo.x >= 0.0f && lo.y >= 0.0f && hi.x <= screen.x && hi.y <= screen.y) << "bubble " << i;
+    for (const engine::Rect& b : bubbles) {
+      EXPECT_TRUE(hi.x <= b.x || b.x + b.width <= lo.x || hi.y <= b.y || b.y + b.height <= lo.y) << "bubble " << i;
+    }
+    bubbles.push_back(engine::Rect::MinMax(lo, hi));
+  }
 }
 
 }  // namespace
