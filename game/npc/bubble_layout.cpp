@@ -4,8 +4,12 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/world.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/core/edge_arrow.h"
 #include "game/core/game_services.h"
+#include "game/core/ui_manager.h"
 #include "game/npc/ai_cus.h"
 #include "game/npc/all_customer.h"
 #include "game/npc/bubble_placement.h"
@@ -44,6 +48,18 @@ bool ScreenRect(const engine::Camera& camera, const engine::RectTransform& rect,
 
 bool Touches(const Rect& r, vec2 screen) {
   return r.x < screen.x && r.x + r.width > 0.0f && r.y < screen.y && r.y + r.height > 0.0f;
+}
+
+// The screen below the HUD's top row (the coin bar, the level label, the gear), which would hide a
+// bubble; the whole screen when there is no HUD.
+Rect FreeArea(vec2 screen) {
+  const engine::Text* coins = UI_Manager::CoinText.get();
+  const engine::Canvas* hud = coins ? engine::Canvas::RootOf(coins->gameObject()) : nullptr;
+  const auto* hudRect = hud ? hud->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+  const float canvasHeight = hudRect ? hudRect->rect().height : 0.0f;
+  if (canvasHeight <= 0.0f) return {0.0f, 0.0f, screen.x, screen.y};
+  const float top = std::min(EdgeArrow::kTopInset * screen.y / canvasHeight, screen.y * 0.5f);
+  return {0.0f, 0.0f, screen.x, screen.y - top};
 }
 
 }  // namespace
@@ -87,10 +103,11 @@ void BubbleLayout::LateUpdate() {
   // The nearest customers keep their bubbles where they are; those behind make room.
   std::stable_sort(shown.begin(), shown.end(), [](const OnScreen& a, const OnScreen& b) { return a.depth < b.depth; });
 
+  const Rect area = FreeArea(screen);
   std::vector<Rect> placed;
   for (OnScreen& s : shown) {
     vec2& kept = tracked_[s.tracked].shift;
-    const vec2 shift = BubblePlacement::Place(s.rect, placed, screen, kept);
+    const vec2 shift = BubblePlacement::Place(s.rect, placed, area, kept);
     kept = shift;
     placed.push_back(BubblePlacement::Shifted(s.rect, shift));
     if (shift == vec2(0.0f)) continue;

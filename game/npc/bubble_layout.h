@@ -15,10 +15,10 @@ class Transform;
 namespace game {
 
 // Keeps the order bubbles of the customers readable after the camera has moved: each square to
-// the screen, none over another and each wholly inside the screen. A bubble stays over its
-// customer unless the bubble of a customer nearer the camera is there; then it moves up or aside
-// as little as it takes. A bubble wholly off screen is left where it is. Sits beside the customer
-// spawner and lays out the bubbles of the customers in its container.
+// the screen, none over another and each wholly inside the screen, below the HUD's top row. A
+// bubble stays over its customer unless the bubble of a customer nearer the camera is there; then
+// it moves up or aside as little as it takes. A bubble wholly off screen is left where it is. Sits
+// beside the customer spawner and lays out the bubbles of the customers in its container.
 class BubbleLayout final : public engine::Component {
  public:
   engine::Ref<engine::Camera> camera;  // the main camera; found when missing

@@ -11,16 +11,18 @@ using engine::vec2;
 
 namespace {
 
-// The shift that brings `r` moved by `shift` inside the screen's margins (a label wider than the
-// screen keeps its left edge in).
-vec2 Clamped(const Rect& r, vec2 shift, vec2 screen) {
+// The shift that brings `r` moved by `shift` inside the area's margins (a label wider than the
+// area keeps its left edge in, one taller its bottom edge).
+vec2 Clamped(const Rect& r, vec2 shift, const Rect& area) {
   const float m = BubblePlacement::kMargin;
+  const vec2 lo = area.min() + vec2(m);
+  const vec2 hi = area.max() - vec2(m);
   const Rect at = BubblePlacement::Shifted(r, shift);
-  if (at.x + at.width > screen.x - m) shift.x -= at.x + at.width - (screen.x - m);
-  if (at.y + at.height > screen.y - m) shift.y -= at.y + at.height - (screen.y - m);
+  if (at.x + at.width > hi.x) shift.x -= at.x + at.width - hi.x;
+  if (at.y + at.height > hi.y) shift.y -= at.y + at.height - hi.y;
   const Rect in = BubblePlacement::Shifted(r, shift);
-  if (in.x < m) shift.x += m - in.x;
-  if (in.y < m) shift.y += m - in.y;
+  if (in.x < lo.x) shift.x += lo.x - in.x;
+  if (in.y < lo.y) shift.y += lo.y - in.y;
   return shift;
 }
 
@@ -38,7 +40,7 @@ bool BubblePlacement::Overlap(const Rect& a, const Rect& b) {
          b.y < a.y + a.height + half;
 }
 
-vec2 BubblePlacement::Place(const Rect& home, const std::vector<Rect>& placed, vec2 screen, vec2 previous) {
+vec2 BubblePlacement::Place(const Rect& home, const std::vector<Rect>& placed, const Rect& area, vec2 previous) {
   struct Candidate {
     vec2 shift;
     bool kept;  // last frame's move
@@ -52,8 +54,8 @@ vec2 BubblePlacement::Place(const Rect& home, const std::vector<Rect>& placed, v
     candidates.push_back({vec2(p.x + p.width + kGap - home.x, 0.0f), false});        // to its right
     candidates.push_back({vec2(0.0f, p.y - kGap - (home.y + home.height)), false});  // below it
   }
-  // Measured from where the screen's edges alone put it.
-  const vec2 inside = Clamped(home, vec2(0.0f), screen);
+  // Measured from where the area's edges alone put it.
+  const vec2 inside = Clamped(home, vec2(0.0f), area);
   const auto cost = [inside](const Candidate& c, vec2 shift) {
     const vec2 moved = shift - inside;
     return glm::length(moved) * (moved.y < 0.0f ? kDownFactor : 1.0f) * (c.kept ? kKeepFactor : 1.0f);
@@ -65,7 +67,7 @@ vec2 BubblePlacement::Place(const Rect& home, const std::vector<Rect>& placed, v
   vec2 leastCovering = inside;
   float leastCovered = std::numeric_limits<float>::max();
   for (const Candidate& c : candidates) {
-    const vec2 shift = Clamped(home, c.shift, screen);
+    const vec2 shift = Clamped(home, c.shift, area);
     const Rect at = Shifted(home, shift);
     float covered = 0.0f;
     bool free = true;

@@ -26,9 +26,11 @@ using game::BubblePlacement;
 using game::ItemType;
 
 constexpr vec2 kScreen(1080.0f, 1920.0f);
+constexpr Rect kWhole{0.0f, 0.0f, kScreen.x, kScreen.y};
 
-bool Inside(const Rect& r, vec2 screen) {
-  return r.x >= 0.0f && r.y >= 0.0f && r.x + r.width <= screen.x && r.y + r.height <= screen.y;
+bool Inside(const Rect& r, const Rect& area) {
+  return r.x >= area.x && r.y >= area.y && r.x + r.width <= area.x + area.width &&
+         r.y + r.height <= area.y + area.height;
 }
 bool Apart(const Rect& a, const Rect& b) {
   return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
@@ -45,6 +47,7 @@ TEST(BubblePlacement, ALabelMovesAsLittleAsItTakesToBeClearAndOnScreen) {
     Rect home;
     std::vector<Rect> placed;
     vec2 expected;  // the shift
+    Rect area = kWhole;
   };
   const float gap = BubblePlacement::kGap;
   const float margin = BubblePlacement::kMargin;
@@ -61,14 +64,19 @@ TEST(BubblePlacement, ALabelMovesAsLittleAsItTakesToBeClearAndOnScreen) {
        {500.0f, 1900.0f, 100.0f, 50.0f},
        {{490.0f, 1860.0f, 100.0f, 52.0f}},
        vec2(90.0f + gap, -30.0f - margin)},
+      {"under the HUD's top row: below it",
+       {500.0f, 1700.0f, 100.0f, 50.0f},
+       {},
+       vec2(0.0f, -70.0f - margin),
+       {0.0f, 0.0f, 1080.0f, 1680.0f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const vec2 shift = BubblePlacement::Place(c.home, c.placed, kScreen);
+    const vec2 shift = BubblePlacement::Place(c.home, c.placed, c.area);
     EXPECT_NEAR(shift.x, c.expected.x, 0.01f);
     EXPECT_NEAR(shift.y, c.expected.y, 0.01f);
     const Rect at = BubblePlacement::Shifted(c.home, shift);
-    EXPECT_TRUE(Inside(at, kScreen)) << Show(at);
+    EXPECT_TRUE(Inside(at, c.area)) << Show(at);
     for (const Rect& p : c.placed) EXPECT_TRUE(Apart(at, p)) << Show(at) << " over " << Show(p);
   }
 }
@@ -78,8 +86,8 @@ TEST(BubblePlacement, AStackOfLabelsAtOnePlaceEndsWithNoneOverAnother) {
   std::vector<Rect> placed;
   const Rect home{480.0f, 1700.0f, 120.0f, 60.0f};
   for (int i = 0; i < 8; ++i) {
-    const Rect at = BubblePlacement::Shifted(home, BubblePlacement::Place(home, placed, kScreen));
-    EXPECT_TRUE(Inside(at, kScreen)) << i << " " << Show(at);
+    const Rect at = BubblePlacement::Shifted(home, BubblePlacement::Place(home, placed, kWhole));
+    EXPECT_TRUE(Inside(at, kWhole)) << i << " " << Show(at);
     for (const Rect& p : placed) EXPECT_TRUE(Apart(at, p)) << i << " " << Show(at) << " over " << Show(p);
     placed.push_back(at);
   }
@@ -89,12 +97,12 @@ TEST(BubblePlacement, AMovedLabelKeepsItsSideWhileTheOtherSideIsAsGood) {
   // A narrow label right over another: left and right cost alike, up more.
   const Rect home{500.0f, 900.0f, 40.0f, 100.0f};
   const std::vector<Rect> placed{home};
-  const vec2 right = BubblePlacement::Place(home, placed, kScreen, vec2(40.0f + BubblePlacement::kGap, 0.0f));
-  const vec2 left = BubblePlacement::Place(home, placed, kScreen, vec2(-40.0f - BubblePlacement::kGap, 0.0f));
+  const vec2 right = BubblePlacement::Place(home, placed, kWhole, vec2(40.0f + BubblePlacement::kGap, 0.0f));
+  const vec2 left = BubblePlacement::Place(home, placed, kWhole, vec2(-40.0f - BubblePlacement::kGap, 0.0f));
   EXPECT_GT(right.x, 0.0f);
   EXPECT_LT(left.x, 0.0f);
   // Once the way is clear it goes home.
-  EXPECT_EQ(BubblePlacement::Place(home, {}, kScreen, right), vec2(0.0f));
+  EXPECT_EQ(BubblePlacement::Place(home, {}, kWhole, right), vec2(0.0f));
 }
 
 class BubbleLayoutTest : public npc_test::SaleTest {
@@ -167,7 +175,7 @@ TEST_F(BubbleLayoutTest, BubblesAtOneShelfNeverCoverEachOtherAndStayOnScreen) {
       }
       EXPECT_GE(rects.size(), 2u) << "the view shows the crowd";
       for (std::size_t i = 0; i < rects.size(); ++i) {
-        EXPECT_TRUE(Inside(rects[i], kScreen)) << i << " " << Show(rects[i]);
+        EXPECT_TRUE(Inside(rects[i], kWhole)) << i << " " << Show(rects[i]);
         for (std::size_t j = i + 1; j < rects.size(); ++j) {
           EXPECT_TRUE(Apart(rects[i], rects[j]))
               << i << " " << Show(rects[i]) << " over " << j << " " << Show(rects[j]);
@@ -192,7 +200,7 @@ TEST_F(BubbleLayoutTest, ABubbleWithRoomStaysOverItsCustomerAndOneOffScreenIsLef
   Aim(ShelfStand(0) + vec3(40.0f, 0.0f, 0.0f));
   StepSteps(2);
   EXPECT_LT(glm::distance(c.NeedBubble()->localPosition(), home), 1e-3f);
-  EXPECT_FALSE(Inside(ScreenRect(c), kScreen));
+  EXPECT_FALSE(Inside(ScreenRect(c), kWhole));
 }
 
 }  // namespace
