@@ -10,7 +10,8 @@ namespace game {
 
 // The places of the customers waiting at one stand point, so that no two stand inside each other.
 // The point itself comes first, then the spots beside it along the station's front, then rows
-// further back, each row set half a place aside so that those behind look between those in front.
+// further back, every second one set half a place aside so that those behind look between those in
+// front.
 // A customer keeps its spot from the moment it sets off for the point until it walks on.
 class StandSpots {
  public:
