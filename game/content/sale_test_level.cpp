@@ -20,6 +20,7 @@
 #include "game/core/record_preset.h"
 #include "game/npc/ai_all_pos.h"
 #include "game/npc/all_customer.h"
+#include "game/npc/bubble_layout.h"
 
 namespace game {
 
@@ -105,6 +106,7 @@ void BuildCustomerSpawner(World& world, Transform& level) {
   customers->container = &inside;
   customers->entryPoints = &entries;
   for (std::string_view name : kCustomerTemplates) customers->cusPFs.emplace_back(name);
+  spawner->AddComponent<BubbleLayout>();
 }
 
 engine::GameObject* BuildSaleTestLevel(World& world) {

@@ -11,6 +11,7 @@
 #include "game/npc/thief_check.h"
 #include "game/npc/ai_all_pos.h"
 #include "game/npc/all_customer.h"
+#include "game/npc/bubble_layout.h"
 
 namespace game {
 
@@ -39,6 +40,7 @@ void BuildShopCustomers(engine::World& world, Transform& level) {
   customers->container = &inside;
   customers->entryPoints = &doors;
   for (std::string_view name : kCustomerTemplates) customers->cusPFs.emplace_back(name);
+  spawner->AddComponent<BubbleLayout>();
 }
 
 void BuildShopThieves(engine::World& world, Transform& level) {

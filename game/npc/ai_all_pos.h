@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "game/npc/stand_spots.h"
 
 namespace game {
 
@@ -35,6 +36,7 @@ class AIAllPos final : public engine::Component {
   std::array<engine::vec3, 2> cashierDesk = kCashierStands;
   std::vector<engine::Ref<AIGetItem>> aiGet;  // pick-up points by slot
   std::vector<engine::Ref<AIPutItem>> aiPut;  // drop-off points by slot
+  StandSpots customerSpots;  // who waits where around the shelf and cashier stand positions
 
   static void ResetStatics();
 

@@ -57,6 +57,12 @@ engine::Transform* AICus::GoodInSlot(int i) const {
   return TopOf(HandSlot(i));  // a filled slot holds only its good
 }
 
+engine::Transform* AICus::NeedBubble() const {
+  const engine::Text* text = showText.get();
+  engine::Transform* group = text ? text->transform().parent() : nullptr;
+  return group ? group->parent() : nullptr;
+}
+
 int AICus::handSlotCount() const {
   const engine::Transform* holder = Hand();
   return holder ? holder->childCount() : 0;
@@ -138,7 +144,14 @@ void AICus::DrawOrder() {
     return;
   }
   ShowNeed(needType.front());
-  SetTarPos(registry->itemDeskPos[static_cast<std::size_t>(needType.front())], false);
+  WalkToSpot(registry->itemDeskPos[static_cast<std::size_t>(needType.front())], false);
+}
+
+void AICus::WalkToSpot(engine::vec3 point, bool reverse) {
+  AIAllPos* registry = AIAllPos::aipos.get();
+  const engine::vec3 spot = registry ? registry->customerSpots.Claim(point, reverse, *this) : point;
+  if (agent) agent->stoppingDistance = kSpotStop;
+  SetTarPos(spot, reverse);
 }
 
 void AICus::ShowNeed(int shelf) {
@@ -216,7 +229,7 @@ void AICus::AfterTake(int shelf) {
     return;
   }
   if (const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos)) {
-    SetTarPos(registry->itemDeskPos[static_cast<std::size_t>(needType.front())], false);
+    WalkToSpot(registry->itemDeskPos[static_cast<std::size_t>(needType.front())], false);
   }
   ShowNeed(needType.front());
 }

@@ -29,6 +29,9 @@ class AICus final : public AINormal {
   static constexpr int kMinGoods = 2;
   static constexpr int kExtraGoods = 3;  // at most n + 3 goods for n shelves on offer
   static constexpr float kCheckoutRange = 3.0f;
+  // At its own spot a customer walks right onto it: stopping short would put it wherever its path
+  // came in from, maybe inside a neighbour.
+  static constexpr float kSpotStop = 0.1f;
   static constexpr float kStackBase = 5.75f;  // a good's height in its hand slot, before its place
   static constexpr float kStackStep = 0.75f;
   static constexpr float kStackForward = 1.5f;
@@ -54,6 +57,8 @@ class AICus final : public AINormal {
   // No part of the game calls it: the next made good changes the clothes.
   void TryOnClothes() { waitClothes = true; }
 
+  // The need bubble (the count text's grandparent), or null.
+  engine::Transform* NeedBubble() const;
   // The hand with its slots, or null in a faulty template.
   engine::Transform* Hand() const;
   int handSlotCount() const;
@@ -86,6 +91,8 @@ class AICus final : public AINormal {
   void ChangeClothes(const ItemControl& good);
   void ShowNeed(int shelf);
   engine::GameObject* Outfit(int index) const;
+  // Sends it to its own spot at a shelf's or desk's stand position.
+  void WalkToSpot(engine::vec3 point, bool reverse);
   // Checkout phase.
   void HeadForCheckout();
   void ArrivedInCheckout();

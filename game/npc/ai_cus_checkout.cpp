@@ -24,7 +24,7 @@ void AICus::HeadForCheckout() {
     cashierNum = 1;
   }
   if (const AIAllPos* registry = InPlayFor(*this, AIAllPos::aipos)) {
-    SetTarPos(registry->cashierDesk[static_cast<std::size_t>(cashierNum)], true);
+    WalkToSpot(registry->cashierDesk[static_cast<std::size_t>(cashierNum)], true);
   }
   if (engine::Text* text = showText.get()) text->gameObject().SetActive(false);
   if (engine::Image* icon = image.get()) {
@@ -48,7 +48,7 @@ void AICus::ArrivedInCheckout() {
     return;
   }
   if (CashierDesk* desk = CashierDesk::InPlay(cashierNum)) desk->GetRequest(*this);
-  if (agent) agent->stoppingDistance = kCheckoutRange;
+  // Asked from a little farther off; the agent still walks on to its own spot in the queue.
   checkRange = kCheckoutRange;
 }
 
@@ -66,6 +66,8 @@ void AICus::Leave() {
   }
   firstJump = true;
   leave = true;
+  if (AIAllPos* registry = AIAllPos::aipos.get()) registry->customerSpots.Release(*this);
+  if (agent) agent->stoppingDistance = kCheckoutRange;
   engine::Transform* exit = spawner ? spawner->RandomEntryPoint() : nullptr;
   if (!exit) {
     world().log().Warning("AICus: '" + gameObject().name() + "' has no way out and is removed at once");

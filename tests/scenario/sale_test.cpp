@@ -2,11 +2,16 @@
 // serving at the desk, the pile turned into coins; and a hired cashier serving alone.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/core/camera.h"
 #include "engine/core/scene_dump.h"
+#include "engine/ui/rect_transform.h"
 #include "game/content/cashier_desk_templates.h"
 #include "game/content/item_template.h"
 #include "game/content/sale_test_level.h"
@@ -14,8 +19,10 @@
 #include "game/core/process.h"
 #include "game/money/money_trigger.h"
 #include "game/npc/ai_cashier.h"
+#include "game/npc/ai_cus.h"
 #include "game/npc/all_customer.h"
 #include "game/npc/cashier_desk.h"
+#include "game/player/player_move.h"
 #include "game/production/item_control.h"
 #include "game/production/maker_desk.h"
 #include "game/production/player_hand.h"
@@ -125,6 +132,65 @@ TEST_F(SaleScenarioTest, AHiredCashierWalksToItsPostAndItsDeskServesAlone) {
         return Pile().onTable > 0;
       },
       60 * 90));
+}
+
+TEST_F(SaleScenarioTest, CustomersWaitingAtAnEmptyShelfStandApartWithTheirBubblesClearOnScreen) {
+  const vec3 stand = Shelf(ItemType::i11).transform().position() + game::sale_level::kShelfStand;
+  const engine::vec2 screen(world->device().ScreenSize());
+  const engine::Camera& camera = *Player().mainCamera;
+  const auto onScreen = [&](const std::array<vec3, 4>& corners, bool world) {
+    engine::vec2 lo(1e9f);
+    engine::vec2 hi(-1e9f);
+    for (const vec3& corner : corners) {
+      const engine::vec2 p = world ? engine::vec2(camera.WorldToScreenPoint(corner, screen)) : engine::vec2(corner);
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    return engine::Rect::MinMax(lo, hi);
+  };
+  const auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+  };
+  std::vector<engine::Rect> hud;
+  for (std::string_view panel : {"CoinBar", "LevelBack", "SettingButton"}) {
+    hud.push_back(onScreen(Hud(panel)->GetComponent<engine::RectTransform>()->WorldCorners(), false));
+  }
+
+  // The player south of the shelf's users, near and far: the crowd in the middle of the view, and
+  // at its top, where the HUD is.
+  for (float south : {5.0f, 16.0f}) {
+    SCOPED_TRACE("the player " + std::to_string(south) + " south of the shelf");
+    PlayerRoot().transform().SetPosition(stand - vec3(0.0f, 0.0f, south));
+    std::vector<game::AICus*> customers;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+          customers = Level().GetComponentsInChildren<game::AICus>();
+          if (static_cast<int>(customers.size()) < game::sale_level::kCustomers) return false;
+          for (const game::AICus* c : customers) {
+            if (!c->collect || glm::length(c->agent->velocity()) > 0.02f) return false;
+          }
+          return true;
+        },
+        60 * 40));
+    Frames(2);
+    std::vector<engine::Rect> bubbles;
+    for (std::size_t i = 0; i < customers.size(); ++i) {
+      const vec3 at = customers[i]->transform().position();
+      EXPECT_LT(glm::distance(vec3(at.x, 0.0f, at.z), stand), 5.0f) << "waiting at the shelf";
+      for (std::size_t j = 0; j < i; ++j) {
+        const vec3 other = customers[j]->transform().position();
+        EXPECT_GE(glm::distance(vec3(at.x, 0.0f, at.z), vec3(other.x, 0.0f, other.z)), 1.0f) << i << " and " << j;
+      }
+      const auto* rect = customers[i]->NeedBubble()->gameObject().GetComponent<engine::RectTransform>();
+      const engine::Rect bubble = onScreen(rect->WorldCorners(), true);
+      EXPECT_TRUE(bubble.x >= 0.0f && bubble.y >= 0.0f && bubble.x + bubble.width <= screen.x &&
+                  bubble.y + bubble.height <= screen.y)
+          << "bubble " << i;
+      for (const engine::Rect& b : bubbles) EXPECT_TRUE(apart(bubble, b)) << "bubble " << i << " over another";
+      for (const engine::Rect& panel : hud) EXPECT_TRUE(apart(bubble, panel)) << "bubble " << i << " under the HUD";
+      bubbles.push_back(bubble);
+    }
+  }
 }
 
 }  // namespace
