@@ -76,7 +76,8 @@ void BubbleLayout::LateUpdate() {
   std::erase_if(tracked_, [](const Tracked& t) { return !t.bubble; });
   if (!camera) camera = FindMainCamera(world());
   const engine::Camera* view = camera.get();
-  const engine::Transform* container = transform().GetChild(AllCustomer::kContainerChild);
+  const AllCustomer* spawner = GetComponent<AllCustomer>();
+  const engine::Transform* container = spawner ? spawner->Container() : nullptr;
   const vec2 screen(world().device().ScreenSize());
   if (!view || !container || screen.x <= 0.0f || screen.y <= 0.0f) return;
   const engine::Transform& eye = view->transform();

@@ -446,7 +446,7 @@ test('a whole session logs no console error', async () => {
   cdp.on('Runtime.exceptionThrown', (e) => errors.push('exception: ' + e.exceptionDetails.text));
   await cdp.send('Log.enable');
   await cdp.send('Runtime.enable');
-  await page.goto(listening(server));
+  await page.goto(listening(server) + '?dev=1');  // the session earns with the coin key
   await openGameUntouched(cdp);  // the game runs a while before the player's first touch
   await sleep(1000);
   await tap(page, 195, 600);
