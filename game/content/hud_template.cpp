@@ -90,19 +90,19 @@ void BuildTipArrow(engine::World& world, engine::Transform& canvas) {
   arrow->SetActive(false);
 }
 
-// The thief warning: a red banner under the top row and an edge arrow toward the runner, both
+// The thief warning: a red banner in the top row and an edge arrow toward the runner, both
 // hidden until a thief runs off with money.
 void BuildThiefAlert(engine::World& world, engine::Transform& canvas) {
   engine::GameObject* holder = Node(world, "ThiefAlert", canvas, kCentre, kCentre, {0, 0}, {0, 0});
   auto* alert = holder->AddComponent<ThiefAlert>();
   alert->canvas = canvas.gameObject().GetComponent<engine::RectTransform>();
-  // On the canvas itself, so it hangs from the screen's top edge.
-  engine::GameObject* warning = Node(world, "ThiefWarning", canvas, kTop, kTop, {0, -180}, {720, 110});
+  // In the top band, over the level label (built after it): nothing in view is ever under it.
+  engine::GameObject* warning = Node(world, "ThiefWarning", canvas, kTop, kTop, {0, -40}, {340, 110});
   auto* back = AddImage(*warning, engine::Sprite(engine::SpriteShape::RoundedRect), kAlarm);
   back->preserveAspect = false;
   back->raycastTarget = false;
-  engine::GameObject* words = Node(world, "Text", warning->transform(), kCentre, kCentre, {0, 0}, {700, 100});
-  auto* text = AddText(*words, "Thief! Catch them!", 56, engine::TextAnchor::MiddleCenter);
+  engine::GameObject* words = Node(world, "Text", warning->transform(), kCentre, kCentre, {0, 0}, {330, 100});
+  auto* text = AddText(*words, "Catch the thief!", 38, engine::TextAnchor::MiddleCenter);
   text->bold = true;
   text->color = kWhite;
   alert->warning = warning;
