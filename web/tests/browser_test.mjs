@@ -193,6 +193,18 @@ test('a second finger does not take the stick from the first', async () => {
   assert.ok(Math.abs(walk.dz) < Math.abs(walk.dx) * 0.2, `and ${walk.dz} along z, where the second finger pushed`);
 });
 
+test('holding D walks the character right, as a full stick does', async () => {
+  const before = await playerPosition();
+  await page.keyboard.down('d');
+  await new Promise((r) => setTimeout(r, 1000));
+  await page.keyboard.up('d');
+  const after = await playerPosition();
+  const dx = after[0] - before[0];
+  const dz = after[2] - before[2];
+  assert.ok(dx > 3, `it walked ${dx} along x`);
+  assert.ok(Math.abs(dz) < dx * 0.2, `and ${dz} along z`);
+});
+
 test('coins from key presses are still there after a reload', async () => {
   const start = Number(await coinText());
   for (let i = 0; i < 3; ++i) {
