@@ -23,6 +23,15 @@ extern char** environ;
 
 namespace app::sweep {
 
+#if defined(__EMSCRIPTEN__)
+
+int RunSweep(const Options&, const std::vector<std::string>&, const std::string&) {
+  std::cerr << "threadline: this build cannot start processes; sweep with the desktop build\n";
+  return 1;
+}
+
+#else
+
 namespace {
 
 // The command line of one seed's run: this run's own, less what the sweep answers itself.
@@ -38,19 +47,6 @@ std::vector<std::string> SeedArgs(const std::vector<std::string>& args, std::uin
   out.insert(out.end(), {"--seed", std::to_string(seed), "--report", report});
   return out;
 }
-
-}  // namespace
-
-#if defined(__EMSCRIPTEN__)
-
-int RunSweep(const Options&, const std::vector<std::string>&, const std::string&) {
-  std::cerr << "threadline: this build cannot start processes; sweep with the desktop build\n";
-  return 1;
-}
-
-#else
-
-namespace {
 
 constexpr int kPollMilliseconds = 50;
 
