@@ -260,6 +260,7 @@ void AICus::DumpFields(engine::FieldWriter& out) const {
   out.Int("cashierNum", cashierNum);
   out.Bool("leave", leave);
   out.Bool("waitClothes", waitClothes);
+  out.Float("standing", standing_);
 }
 
 }  // namespace game

@@ -43,6 +43,13 @@ class AICus final : public AINormal {
 
   static constexpr int kEverydayOutfit = 2;
 
+  // Seconds a customer may stand without getting on before it moves on, so that a shelf nobody
+  // stocks, a crowd it cannot get through or a desk it cannot reach never holds up the shop.
+  static constexpr float kShelfPatience = 30.0f;  // then it gives up the rest of that shelf
+  static constexpr float kDeskPatience = 5.0f;    // beside an open, free desk: then it asks from there
+  static constexpr float kExitPatience = 20.0f;   // on the way out: then it is gone
+  static constexpr float kStandingSpeed = 0.5f;   // slower than this counts as standing
+
   engine::Ref<engine::Text> showText;  // the count in the need bubble (the bubble is its grandparent)
   engine::Ref<engine::Image> image;    // the icon in the need bubble
   engine::Ref<engine::Transform> leftBag;
@@ -71,12 +78,14 @@ class AICus final : public AINormal {
   bool leaving() const { return leave; }
   bool special() const { return specil; }
   bool waitingForClothes() const { return waitClothes; }
+  float secondsStanding() const { return standing_; }
 
   std::string TypeName() const override { return "AICus"; }
   void DumpFields(engine::FieldWriter& out) const override;
 
  protected:
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
   void Arrived() override;
 
@@ -96,6 +105,9 @@ class AICus final : public AINormal {
   // Checkout phase.
   void HeadForCheckout();
   void ArrivedInCheckout();
+  // Patience.
+  bool Standing() const;
+  void GiveUpShelf();
 
   int handNum = 0;
   bool specil = false;
@@ -108,6 +120,15 @@ class AICus final : public AINormal {
   bool firstJump = false;
   bool waitClothes = false;
   engine::Ref<AllCustomer> spawner;  // the grandparent that brought it, for the entry points
+  // What it has got so far (goods, shelves left, leaving): standing_ counts from its last change.
+  struct Progress {
+    int goods = 0;
+    std::size_t shelves = 0;
+    bool leaving = false;
+    bool operator==(const Progress&) const = default;
+  };
+  Progress progress_;
+  float standing_ = 0.0f;
 };
 
 }  // namespace game

@@ -226,6 +226,37 @@ TEST_F(ShopTest, AFullyPaidShopIsRebuiltAtLoadUnderTheNumbersTheWorkersLookFor) 
   EXPECT_GT(InLevel<game::AllCustomer>()->cusNum(), 0);
 }
 
+// The finished shop run by its staff alone, the player standing by: nobody feeds the second desk
+// of any line, so shelves 2, 5 and 8 stay empty, and the aisle fills with customers waiting there.
+// Customers still come and go, and money still lands on the piles, long after the first minutes.
+TEST_F(ShopTest, AShopRunByItsStaffKeepsTradingThoughSomeShelvesStayEmpty) {
+  RestoreRecord([](game::NormalData& r) {
+    for (int i = 0; i < game::kTriggerTypeCount; ++i) {
+      const auto type = static_cast<TriggerType>(i);
+      if (type == TriggerType::nextLevel) continue;
+      for (int& price : game::PriceEntries(r, type)) price = 0;
+    }
+    r.cusNum = 6;
+    r.itemUnlock = game::NormalData::kMaxItemUnlock;
+  });
+  auto onPiles = [] {
+    int money = 0;
+    for (const auto& desk : game::CashierDesk::cashierDesk) {
+      if (desk && desk->Pile()) money += desk->Pile()->onTable;
+    }
+    return money;
+  };
+  Seconds(300.0f);
+  for (int k : {2, 5, 8}) {
+    EXPECT_EQ(Built(TriggerType::itemDesk, k)->GetComponentInChildren<game::PutDown>()->count(), 0) << "shelf " << k;
+  }
+  const int comeBefore = game::AllCustomer::historyNum;
+  const int paidBefore = onPiles();
+  Seconds(180.0f);
+  EXPECT_GT(game::AllCustomer::historyNum, comeBefore + 3) << "new customers keep coming";
+  EXPECT_GT(onPiles(), paidBefore + 10) << "and keep paying";
+}
+
 // Every walk of the game can be made with every station built: from the staff door and each
 // customer door to every stand, pick-up and drop-off point, and no two of those points lie so close
 // that a walk from one to the other would never be reported as an arrival.
