@@ -339,6 +339,10 @@ void NavSystem::MeasureRemaining(const NavAgent& agent) {
   impl_->crowd.MeasureRemaining(agent);
 }
 
+bool NavSystem::RemainingExceeds(const NavAgent& agent, float range) {
+  return impl_->crowd.RemainingExceeds(agent, range);
+}
+
 void NavSystem::ResetPath(NavAgent& agent) {
   impl_->crowd.ResetPath(agent);
 }
