@@ -64,7 +64,7 @@ SceneScanner::Kind SceneScanner::Classify(const std::type_info& type) {
 
 SceneScanner::Kind SceneScanner::KindOf(const engine::Component& component) {
   const std::type_info& type = typeid(component);
-  // type_info objects are at least pointer-aligned: the low bits say nothing.
+  // type_info objects lie 16 bytes or more apart: the low four bits say little.
   std::size_t slot = (reinterpret_cast<std::uintptr_t>(&type) >> 4) & (kClassSlots - 1);
   for (std::size_t probes = 0; probes < kClassSlots; ++probes, slot = (slot + 1) & (kClassSlots - 1)) {
     KnownClass& known = classes_[slot];

@@ -69,7 +69,8 @@ class SceneScanner {
     const std::type_info* type = nullptr;  // null: a free slot
     Kind kind{};
   };
-  static constexpr std::size_t kClassSlots = 256;  // a power of two, well above the game's classes
+  // A power of two, a few times the hundred or so component classes of engine and game.
+  static constexpr std::size_t kClassSlots = 256;
 
   Kind KindOf(const engine::Component& component);
   static Kind Classify(const std::type_info& type);
