@@ -1,5 +1,7 @@
 #include "app/autoplay/scene_scan.h"
 
+#include <typeinfo>
+
 #include "engine/core/world.h"
 #include "game/npc/ai_thief.h"
 #include "game/money/money_add_one.h"
@@ -40,45 +42,39 @@ enum class SceneScanner::Kind : std::uint8_t {
   Worker
 };
 
+SceneScanner::Kind SceneScanner::Classify(const std::type_info& type) {
+  // Every class looked for is final, so the exact class tells.
+  if (type == typeid(game::ItemControl)) return Kind::Item;
+  if (type == typeid(game::Trigger)) return Kind::Pad;
+  if (type == typeid(game::MoneyTrigger)) return Kind::Pile;
+  if (type == typeid(game::MoneyAddOne)) return Kind::LooseMoney;
+  if (type == typeid(game::StartCoin)) return Kind::StartMoney;
+  if (type == typeid(game::SpawnOri)) return Kind::Spawner;
+  if (type == typeid(game::MakerDesk)) return Kind::Maker;
+  if (type == typeid(game::OnlyPut)) return Kind::MakerInput;
+  if (type == typeid(game::OnlyTake)) return Kind::MakerOutput;
+  if (type == typeid(game::PutDown)) return Kind::Shelf;
+  if (type == typeid(game::CashierDesk)) return Kind::Desk;
+  if (type == typeid(game::Trash)) return Kind::Trash;
+  if (type == typeid(game::AIThief)) return Kind::Thief;
+  if (type == typeid(game::AICus)) return Kind::Customer;
+  if (type == typeid(game::AIWorker)) return Kind::Worker;
+  return Kind::Other;
+}
+
 SceneScanner::Kind SceneScanner::KindOf(const engine::Component& component) {
   const std::type_info& type = typeid(component);
-  for (const auto& [known, kind] : kinds_) {
-    if (known == &type) return kind;
+  // type_info objects lie 16 bytes or more apart: the low four bits say little.
+  std::size_t slot = (reinterpret_cast<std::uintptr_t>(&type) >> 4) & (kClassSlots - 1);
+  for (std::size_t probes = 0; probes < kClassSlots; ++probes, slot = (slot + 1) & (kClassSlots - 1)) {
+    KnownClass& known = classes_[slot];
+    if (known.type == &type) return known.kind;
+    if (!known.type) {
+      known = {&type, Classify(type)};
+      return known.kind;
+    }
   }
-  // Every class looked for is final, so the exact class tells.
-  Kind kind = Kind::Other;
-  if (type == typeid(game::ItemControl))
-    kind = Kind::Item;
-  else if (type == typeid(game::Trigger))
-    kind = Kind::Pad;
-  else if (type == typeid(game::MoneyTrigger))
-    kind = Kind::Pile;
-  else if (type == typeid(game::MoneyAddOne))
-    kind = Kind::LooseMoney;
-  else if (type == typeid(game::StartCoin))
-    kind = Kind::StartMoney;
-  else if (type == typeid(game::SpawnOri))
-    kind = Kind::Spawner;
-  else if (type == typeid(game::MakerDesk))
-    kind = Kind::Maker;
-  else if (type == typeid(game::OnlyPut))
-    kind = Kind::MakerInput;
-  else if (type == typeid(game::OnlyTake))
-    kind = Kind::MakerOutput;
-  else if (type == typeid(game::PutDown))
-    kind = Kind::Shelf;
-  else if (type == typeid(game::CashierDesk))
-    kind = Kind::Desk;
-  else if (type == typeid(game::Trash))
-    kind = Kind::Trash;
-  else if (type == typeid(game::AIThief))
-    kind = Kind::Thief;
-  else if (type == typeid(game::AICus))
-    kind = Kind::Customer;
-  else if (type == typeid(game::AIWorker))
-    kind = Kind::Worker;
-  kinds_.emplace_back(&type, kind);
-  return kind;
+  return Classify(type);  // a full table still answers, only slower
 }
 
 void SceneScanner::Visit(engine::GameObject& object, SceneScan& scan) {

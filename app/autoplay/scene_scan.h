@@ -1,8 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <typeinfo>
-#include <utility>
 #include <vector>
 
 namespace engine {
@@ -55,18 +56,27 @@ struct SceneScan {
   std::vector<game::ItemControl*> items;
 };
 
-// Walks the scene for a SceneScan. It remembers which component classes it looks for, so a walk
-// over thousands of components costs one pointer lookup each.
+// Walks the scene for a SceneScan. It remembers what each component class it met is, in a small
+// table hashed by the class's type_info, so a walk over thousands of components costs one probe
+// each.
 class SceneScanner {
  public:
   SceneScan Scan(engine::World& world);
 
  private:
   enum class Kind : std::uint8_t;
+  struct KnownClass {
+    const std::type_info* type = nullptr;  // null: a free slot
+    Kind kind{};
+  };
+  // A power of two, a few times the hundred or so component classes of engine and game.
+  static constexpr std::size_t kClassSlots = 256;
+
   Kind KindOf(const engine::Component& component);
+  static Kind Classify(const std::type_info& type);
   void Visit(engine::GameObject& object, SceneScan& scan);
 
-  std::vector<std::pair<const std::type_info*, Kind>> kinds_;
+  std::array<KnownClass, kClassSlots> classes_{};
 };
 
 }  // namespace app::autoplay

@@ -32,6 +32,8 @@ constexpr float kPathOptimizationRadii = 30.0f;
 constexpr std::array<AvoidanceGrade, 4> kGrades = {{{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}}};
 // Room above a braking or straight-in distance before a path's length is not needed to brake.
 constexpr float kBrakingMargin = 0.5f;
+// Room for float rounding between a path's measured length and the straight line under it.
+constexpr float kLengthBoundSlack = 0.01f;
 
 // The radius the crowd is given; Detour's slow-down near a path's end scales with it too.
 float CrowdRadius(const NavAgent& agent) {
@@ -327,6 +329,20 @@ void AgentCrowd::Measure(Slot& slot) {
 
 void AgentCrowd::MeasureRemaining(const NavAgent& agent) {
   if (Slot* slot = Find(agent)) Measure(*slot);
+}
+
+bool AgentCrowd::RemainingExceeds(const NavAgent& agent, float range) {
+  Slot* slot = Find(agent);
+  if (slot && agent.distanceUnmeasured_ && slot->index >= 0 && attached_) {
+    // The straight path runs from where the agent stands to the corridor's target, so it is never
+    // shorter than the line between them; left unmeasured, a later read measures the same corridor.
+    // A corridor over a rebuilt tile is measured only up to that tile, so it gets no shortcut.
+    const CrowdAgentState& ag = slot->state;
+    if (glm::distance(ag.position, ag.pathTarget) > range + kLengthBoundSlack && backend_.CorridorIntact(slot->index))
+      return true;
+    Measure(*slot);
+  }
+  return agent.remainingDistance_ > range;
 }
 
 void AgentCrowd::MeasureAll() {

@@ -41,6 +41,9 @@ class AgentCrowd {
 
   // Measures the agent's remaining distance, left for when it is read since the last step.
   void MeasureRemaining(const NavAgent& agent);
+  // Whether the agent's remaining distance is more than `range`, measuring it only when the
+  // straight line to the path's end does not already say so.
+  bool RemainingExceeds(const NavAgent& agent, float range);
   // Measures every distance still left for later: the corridors are about to change.
   void MeasureAll();
 

@@ -34,6 +34,13 @@ float NavAgent::remainingDistance() const {
   return remainingDistance_;
 }
 
+bool NavAgent::RemainingDistanceExceeds(float range) const {
+  if (distanceUnmeasured_) {
+    if (NavSystem* nav = world().GetSystem<NavSystem>()) return nav->RemainingExceeds(*this, range);
+  }
+  return remainingDistance_ > range;
+}
+
 void NavAgent::ClearPathState() {
   remainingDistance_ = 0.0f;
   distanceUnmeasured_ = false;

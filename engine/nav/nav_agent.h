@@ -34,6 +34,9 @@ class NavAgent : public Component {
   // left it (measured when first read). 0 from SetDestination until the path is known; during a
   // re-plan it keeps its last value.
   float remainingDistance() const;
+  // remainingDistance() > range, without measuring the path while the straight line to its end is
+  // already longer than `range`.
+  bool RemainingDistanceExceeds(float range) const;
   bool pathPending() const { return pathPending_; }
   bool hasPath() const { return hasPath_; }
   // Where the path ends: the destination, or the reachable point closest to it.

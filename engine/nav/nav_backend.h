@@ -122,8 +122,13 @@ class NavBackend {
   // The states of agents `indices[i]` into `states[i]`, all in one read.
   virtual void ReadAgents(std::span<const int> indices, std::span<CrowdAgentState> states) = 0;
   // The length of the straight path over the agent's corridor, from where it stands to the
-  // corridor's target. False when the corridor is empty or crosses a tile rebuilt since.
+  // corridor's target. False when the corridor is empty or its first polygon is gone with a
+  // rebuilt tile; a corridor over a tile rebuilt further on is measured up to that tile.
   virtual bool PathLength(int index, float& length) = 0;
+  // True when every polygon of the agent's corridor is still on the mesh (none of its tiles was
+  // rebuilt since the corridor took it), so PathLength would measure all the way to the target.
+  // A backend that cannot tell cheaply answers false.
+  virtual bool CorridorIntact(int index) = 0;
 };
 
 // The build's backend.

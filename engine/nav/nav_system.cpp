@@ -43,8 +43,16 @@ struct Area {
 }  // namespace
 
 struct NavSystem::Impl {
+  // What a box was last worked out from; the same pose and fields give the same box.
+  struct LookedAt {
+    std::uint64_t poseVersion = 0;
+    vec3 center{0.0f};
+    vec3 size{0.0f};
+    bool nearSeen = false;  // that box was within the tolerance of `seen` after the look
+  };
   struct SurfaceEntry {
     Ref<NavSurface> surface;
+    LookedAt looked;
     NavBox seen;     // as last looked at
     NavBox applied;  // as rasterised into the mesh
     int stableSteps = 0;
@@ -52,6 +60,7 @@ struct NavSystem::Impl {
   };
   struct ObstacleEntry {
     Ref<NavObstacle> obstacle;
+    LookedAt looked;
     NavBox seen;
     NavBox carvedBox;
     int stableSteps = 0;
@@ -147,17 +156,27 @@ struct NavSystem::Impl {
       Uncarve(o);
       return true;
     });
-    for (SurfaceEntry& s : surfaces) Track(s.surface->WorldBox(), s.seen, s.stableSteps);
-    for (ObstacleEntry& o : obstacles) Track(o.obstacle->WorldBox(), o.seen, o.stableSteps);
+    for (SurfaceEntry& s : surfaces) Track(*s.surface, s.looked, s.seen, s.stableSteps);
+    for (ObstacleEntry& o : obstacles) Track(*o.obstacle, o.looked, o.seen, o.stableSteps);
   }
 
-  static void Track(const NavBox& box, NavBox& seen, int& stableSteps) {
-    if (!box.NearlyEquals(seen, kChangeTolerance)) {
-      seen = box;
-      stableSteps = 0;
-    } else if (stableSteps < kSettleSteps) {
-      ++stableSteps;
+  template <class Box>
+  static void Track(const Box& component, LookedAt& looked, NavBox& seen, int& stableSteps) {
+    const std::uint64_t pose = component.transform().poseVersion();
+    // Nothing moved and no field changed: the box is the last one, which was near what was seen
+    // (what a build read since is that same box), so only the count of still steps goes on.
+    const bool same = pose == looked.poseVersion && component.center == looked.center && component.size == looked.size;
+    if (!same || !looked.nearSeen) {
+      const NavBox box = component.WorldBox();
+      if (!box.NearlyEquals(seen, kChangeTolerance)) {
+        seen = box;
+        stableSteps = 0;
+        looked = {pose, component.center, component.size, box.NearlyEquals(seen, kChangeTolerance)};
+        return;
+      }
+      looked = {pose, component.center, component.size, true};
     }
+    if (stableSteps < kSettleSteps) ++stableSteps;
   }
 
   void ApplySurfaceChanges() {
@@ -337,6 +356,10 @@ bool NavSystem::SetDestination(NavAgent& agent, vec3 target) {
 
 void NavSystem::MeasureRemaining(const NavAgent& agent) {
   impl_->crowd.MeasureRemaining(agent);
+}
+
+bool NavSystem::RemainingExceeds(const NavAgent& agent, float range) {
+  return impl_->crowd.RemainingExceeds(agent, range);
 }
 
 void NavSystem::ResetPath(NavAgent& agent) {

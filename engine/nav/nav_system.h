@@ -69,6 +69,8 @@ class NavSystem final : public WorldSystem {
   bool Warp(NavAgent& agent, vec3 position);
   // Measures the agent's remaining distance, which is left until it is read.
   void MeasureRemaining(const NavAgent& agent);
+  // Whether the agent's remaining distance is more than `range`, measured only if need be.
+  bool RemainingExceeds(const NavAgent& agent, float range);
 
  private:
   struct Impl;

@@ -49,8 +49,10 @@ void AINormal::FixedUpdate() {
     missingAgentLogged_ = true;
     return;
   }
-  if (nav->remainingDistance() > checkRange) waitNav = false;
-  if (!Near(*nav)) {
+  // Beyond the slack too, it is neither near nor arrived; that is often known without measuring.
+  const bool far = nav->RemainingDistanceExceeds(checkRange + kStopSlack);
+  if (far || nav->remainingDistance() > checkRange) waitNav = false;
+  if (far || !Near(*nav)) {
     collect = false;
     SetWalk(true);
     return;

@@ -25,7 +25,21 @@
 #include "game/core/process.h"
 #include "game/core/save_records.h"
 #include "game/game_start.h"
+#include "game/money/money_add_one.h"
+#include "game/money/money_trigger.h"
+#include "game/money/start_coin.h"
+#include "game/npc/ai_cus.h"
+#include "game/npc/ai_thief.h"
+#include "game/npc/ai_worker.h"
+#include "game/npc/cashier_desk.h"
 #include "game/player/player_move.h"
+#include "game/production/item_control.h"
+#include "game/production/maker_desk.h"
+#include "game/production/only_put.h"
+#include "game/production/only_take.h"
+#include "game/production/put_down.h"
+#include "game/production/spawn_ori.h"
+#include "game/production/trash.h"
 #include "game/unlock/trigger.h"
 #include "game/unlock/trigger_type.h"
 #include "tests/support/temp_dir.h"
@@ -161,6 +175,94 @@ TEST_F(AutoplayPlay, PlaysTheShopFromAFreshRecordAndBuysItsFirstPads) {
             (std::vector<std::string>{"cashierDesk0", "itemDesk0", "spawner0"}));
   EXPECT_GT(report.customersServed, 0);
   EXPECT_GT(report.itemsMade[game::ToIndex(game::ItemType::i10)], 0) << "wool was shorn";
+}
+
+// The scan walks the scene as a plain search by class would: the same components, in scene order,
+// each in its list, with nothing taken from below an item or a money pile.
+struct ReferenceScan {
+  std::vector<game::Trigger*> pads;
+  std::vector<game::MoneyTrigger*> piles;
+  std::vector<game::MoneyAddOne*> looseMoney;
+  std::vector<game::StartCoin*> startMoney;
+  std::vector<game::SpawnOri*> spawners;
+  std::vector<game::MakerDesk*> makers;
+  std::vector<game::OnlyPut*> makerInputs;
+  std::vector<game::OnlyTake*> makerOutputs;
+  std::vector<game::PutDown*> shelves;
+  std::vector<game::CashierDesk*> desks;
+  std::vector<game::Trash*> trash;
+  std::vector<game::AIThief*> thieves;
+  std::vector<game::AICus*> customers;
+  std::vector<game::AIWorker*> workers;
+  std::vector<game::ItemControl*> items;
+
+  template <class T>
+  static bool Take(engine::Component* c, std::vector<T*>& into) {
+    T* found = dynamic_cast<T*>(c);
+    if (found) into.push_back(found);
+    return found != nullptr;
+  }
+
+  void Visit(engine::GameObject& object) {
+    if (!object.activeInHierarchy()) return;
+    bool leaf = false;
+    for (const auto& owned : object.components()) {
+      engine::Component* c = owned.get();
+      if (!c->enabled()) continue;
+      leaf = Take(c, items) || Take(c, piles) || leaf;
+      Take(c, pads), Take(c, looseMoney), Take(c, startMoney), Take(c, spawners), Take(c, makers);
+      Take(c, makerInputs), Take(c, makerOutputs), Take(c, shelves), Take(c, desks), Take(c, trash);
+      Take(c, thieves), Take(c, customers), Take(c, workers);
+    }
+    if (leaf) return;
+    for (engine::Transform* child : object.transform().children()) Visit(child->gameObject());
+  }
+};
+
+TEST_F(AutoplayPlay, TheScanFindsWhatASearchByClassFinds) {
+  app::Options options;
+  options.headless = true;
+  options.autoplay = true;
+  options.dataDir = data.path().string();
+  options.autoplayLimit = 300.0;
+  app::Session session(options);
+  ASSERT_TRUE(session.Start());
+  engine::World& world = session.world();
+  app::autoplay::SceneScanner scanner;
+  int frame = 0;
+  std::size_t most = 0;
+  bool sawEveryKind[5] = {};
+  app::autoplay::RunAutoplay(session, options, -1, [&] {
+    world.Step(app::kScriptedFrameSeconds);
+    if (++frame % 30 != 0) return true;
+    const app::autoplay::SceneScan scan = scanner.Scan(world);
+    ReferenceScan ref;
+    for (engine::Transform* root : world.roots()) ref.Visit(root->gameObject());
+    EXPECT_EQ(scan.pads, ref.pads) << "frame " << frame;
+    EXPECT_EQ(scan.piles, ref.piles) << "frame " << frame;
+    EXPECT_EQ(scan.looseMoney, ref.looseMoney) << "frame " << frame;
+    EXPECT_EQ(scan.startMoney, ref.startMoney) << "frame " << frame;
+    EXPECT_EQ(scan.spawners, ref.spawners) << "frame " << frame;
+    EXPECT_EQ(scan.makers, ref.makers) << "frame " << frame;
+    EXPECT_EQ(scan.makerInputs, ref.makerInputs) << "frame " << frame;
+    EXPECT_EQ(scan.makerOutputs, ref.makerOutputs) << "frame " << frame;
+    EXPECT_EQ(scan.shelves, ref.shelves) << "frame " << frame;
+    EXPECT_EQ(scan.desks, ref.desks) << "frame " << frame;
+    EXPECT_EQ(scan.trash, ref.trash) << "frame " << frame;
+    EXPECT_EQ(scan.thieves, ref.thieves) << "frame " << frame;
+    EXPECT_EQ(scan.customers, ref.customers) << "frame " << frame;
+    EXPECT_EQ(scan.workers, ref.workers) << "frame " << frame;
+    EXPECT_EQ(scan.items, ref.items) << "frame " << frame;
+    most = std::max(most, scan.pads.size() + scan.items.size() + scan.customers.size());
+    sawEveryKind[0] |= !scan.items.empty();
+    sawEveryKind[1] |= !scan.customers.empty();
+    sawEveryKind[2] |= !scan.shelves.empty();
+    sawEveryKind[3] |= !scan.piles.empty();
+    sawEveryKind[4] |= !scan.spawners.empty();
+    return !HasFailure();
+  });
+  EXPECT_GT(most, 10u);
+  for (bool saw : sawEveryKind) EXPECT_TRUE(saw);
 }
 
 // A level that is quick to finish however often it is replayed: every record in play, the fresh

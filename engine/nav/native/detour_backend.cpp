@@ -166,6 +166,7 @@ class DetourBackend final : public NavBackend {
   void UpdateCrowd(float dt) override { crowd_->update(dt, nullptr); }
   void ReadAgents(std::span<const int> indices, std::span<CrowdAgentState> states) override;
   bool PathLength(int index, float& length) override;
+  bool CorridorIntact(int index) override;
 
  private:
   struct NavMeshFree {
@@ -604,6 +605,17 @@ bool DetourBackend::PathLength(int index, float& length) {
   for (int i = 1; i < count; ++i) total += dtVdist(&corners_[(i - 1) * 3], &corners_[i * 3]);
   if (status & DT_BUFFER_TOO_SMALL) total += dtVdist(&corners_[(count - 1) * 3], corridor.getTarget());
   length = total;
+  return true;
+}
+
+bool DetourBackend::CorridorIntact(int index) {
+  const dtPathCorridor& corridor = crowd_->getAgent(index)->corridor;
+  const dtPolyRef* path = corridor.getPath();
+  const int polys = corridor.getPathCount();
+  if (polys == 0) return false;
+  for (int i = 0; i < polys; ++i) {
+    if (!navMesh_->isValidPolyRef(path[i])) return false;
+  }
   return true;
 }
 

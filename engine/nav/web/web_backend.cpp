@@ -356,6 +356,9 @@ class WebBackend final : public NavBackend {
     return true;
   }
 
+  // The port's tile salts are not read here: every distance is measured.
+  bool CorridorIntact(int) override { return false; }
+
  private:
   static std::array<float, kParamWords> Pack(const CrowdAgentParams& p) {
     return {p.radius,

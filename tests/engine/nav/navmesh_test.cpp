@@ -210,6 +210,47 @@ TEST(NavMesh, ObstacleGrowingInIsCarvedAtItsFinalSizeOnceItHoldsStill) {
   EXPECT_FALSE(Walkable(s, vec3(1.9f, 0.0f, 1.9f)));
 }
 
+// A carved desk changed after it settled, by its own fields or by the object it stands on; the
+// system looks at it every step and carves it again where it now is.
+struct DeskChange {
+  const char* name;
+  void (*change)(engine::NavObstacle& desk, engine::Transform& stand);
+  bool leavesItsPlace;
+};
+
+void PrintTo(const DeskChange& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class NavDeskChanged : public testing::TestWithParam<DeskChange> {};
+
+TEST_P(NavDeskChanged, IsCarvedAgainWhereItNowIs) {
+  Scene s;
+  s.Floor(vec3(0.0f), 30.0f, 30.0f);
+  engine::GameObject* stand = s.world.CreateObject("stand");
+  engine::NavObstacle* desk = s.Box(vec3(0.0f), vec2(2.0f, 2.0f));
+  desk->transform().SetParent(&stand->transform(), false);
+  s.Steps(kSettle);
+  ASSERT_FALSE(Walkable(s, vec3(0.0f)));
+  ASSERT_TRUE(Walkable(s, vec3(6.0f, 0.0f, 0.0f)));
+  GetParam().change(*desk, stand->transform());
+  s.Steps(kSettle);
+  EXPECT_FALSE(Walkable(s, vec3(6.0f, 0.0f, 0.0f))) << "carved where it went";
+  EXPECT_EQ(Walkable(s, vec3(0.0f)), GetParam().leavesItsPlace) << "where it stood";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, NavDeskChanged,
+    testing::Values(
+        DeskChange{"its centre field moved",
+                   [](engine::NavObstacle& desk, engine::Transform&) { desk.center.x = 6.0f; }, true},
+        DeskChange{"its size field grown",
+                   [](engine::NavObstacle& desk, engine::Transform&) { desk.size.x = 14.0f; }, false},
+        DeskChange{"the object under it moved",
+                   [](engine::NavObstacle&, engine::Transform& stand) { stand.SetPosition(vec3(6.0f, 0.0f, 0.0f)); }, true},
+        DeskChange{"its own object moved",
+                   [](engine::NavObstacle& desk, engine::Transform&) { desk.transform().SetLocalPosition(vec3(6.0f, 0.0f, 0.0f)); }, true}));
+
 TEST(NavMesh, LargeObstacleSpanningManyTilesIsCarvedEverywhere) {
   Scene s;
   s.Floor(vec3(0.0f), 120.0f, 120.0f);

@@ -114,3 +114,61 @@ TEST(NavDistanceRead, ReadAfterTheMeshChangedIsWhatTheLastStepLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// Asking whether the remaining distance is beyond a range may skip measuring it; the answer must
+// still be the measured one's, wherever the path ends and whatever became of the mesh under it.
+struct RangeWalk {
+  const char* name;
+  bool wall;             // a wall across the floor: the goal is cut off, the path ends at the wall
+  bool boxes;            // boxes to weave through: a long corridor of many polygons
+  int deskRemovedAt;  // the step a desk halfway along is taken away (-1: never)
+};
+
+void PrintTo(const RangeWalk& w, std::ostream* out) {
+  *out << w.name;
+}
+
+class NavRangeRead : public testing::TestWithParam<RangeWalk> {};
+
+TEST_P(NavRangeRead, BeyondARangeAnswersAsTheMeasuredDistance) {
+  const RangeWalk& w = GetParam();
+  Scene s;
+  s.Floor(vec3(0.0f), 12.0f, 80.0f);
+  if (w.wall) s.Box(vec3(0.0f, 0.0f, 10.0f), vec2(14.0f, 1.0f));
+  if (w.boxes) {
+    for (int i = 0; i < 8; ++i) s.Box(vec3(i % 2 == 0 ? -2.5f : 2.5f, 0.0f, -28.0f + 8.0f * i), vec2(7.0f, 1.0f));
+  }
+  engine::NavObstacle* desk = s.Box(vec3(4.5f, 0.0f, 6.0f), vec2(2.0f, 1.0f));
+  NavAgent* agent = s.Agent(vec3(0.0f, 0.0f, -36.0f));
+  agent->stoppingDistance = 1.75f;
+  agent->speed = 6.0f;
+  ASSERT_TRUE(agent->SetDestination(vec3(0.0f, 0.0f, 36.0f)));
+  int beyondAnswers = 0;
+  for (int i = 0; i < 900; ++i) {
+    if (i == w.deskRemovedAt) desk->gameObject().SetActive(false);
+    s.Steps(1);
+    // From small ranges up: those beyond the straight line are answered before any measurement.
+    std::vector<bool> beyond;
+    for (float r = 0.0f; r < 80.0f; r += 0.25f) beyond.push_back(agent->RemainingDistanceExceeds(r));
+    const float measured = agent->remainingDistance();
+    for (std::size_t k = 0; k < beyond.size(); ++k) {
+      const float r = 0.25f * static_cast<float>(k);
+      ASSERT_EQ(beyond[k], measured > r) << "step " << i << ", range " << r << ", measured " << measured;
+      if (beyond[k]) ++beyondAnswers;
+    }
+  }
+  EXPECT_GT(beyondAnswers, 0);
+  // It got to the end of its path: the goal, or the wall's near side.
+  EXPECT_LE(agent->remainingDistance(), 1.75f + 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, NavRangeRead,
+                         testing::Values(RangeWalk{"straight", false, false, -1},
+                                         RangeWalk{"weaving through boxes", false, true, -1},
+                                         RangeWalk{"goal cut off by a wall", true, false, -1},
+                                         RangeWalk{"a desk taken away mid-walk", false, true, 30},
+                                         RangeWalk{"a desk taken away as it leaves", false, true, 1}));
+
+}  // namespace
