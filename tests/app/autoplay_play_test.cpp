@@ -180,21 +180,7 @@ TEST_F(AutoplayPlay, PlaysTheShopFromAFreshRecordAndBuysItsFirstPads) {
 // The scan walks the scene as a plain search by class would: the same components, in scene order,
 // each in its list, with nothing taken from below an item or a money pile.
 struct ReferenceScan {
-  std::vector<game::Trigger*> pads;
-  std::vector<game::MoneyTrigger*> piles;
-  std::vector<game::MoneyAddOne*> looseMoney;
-  std::vector<game::StartCoin*> startMoney;
-  std::vector<game::SpawnOri*> spawners;
-  std::vector<game::MakerDesk*> makers;
-  std::vector<game::OnlyPut*> makerInputs;
-  std::vector<game::OnlyTake*> makerOutputs;
-  std::vector<game::PutDown*> shelves;
-  std::vector<game::CashierDesk*> desks;
-  std::vector<game::Trash*> trash;
-  std::vector<game::AIThief*> thieves;
-  std::vector<game::AICus*> customers;
-  std::vector<game::AIWorker*> workers;
-  std::vector<game::ItemControl*> items;
+  app::autoplay::SceneScan lists;  // the scan's own lists, filled by a dynamic_cast walk
 
   template <class T>
   static bool Take(engine::Component* c, std::vector<T*>& into) {
@@ -209,10 +195,11 @@ struct ReferenceScan {
     for (const auto& owned : object.components()) {
       engine::Component* c = owned.get();
       if (!c->enabled()) continue;
-      leaf = Take(c, items) || Take(c, piles) || leaf;
-      Take(c, pads), Take(c, looseMoney), Take(c, startMoney), Take(c, spawners), Take(c, makers);
-      Take(c, makerInputs), Take(c, makerOutputs), Take(c, shelves), Take(c, desks), Take(c, trash);
-      Take(c, thieves), Take(c, customers), Take(c, workers);
+      app::autoplay::SceneScan& l = lists;
+      leaf = Take(c, l.items) || Take(c, l.piles) || leaf;
+      Take(c, l.pads), Take(c, l.looseMoney), Take(c, l.startMoney), Take(c, l.spawners), Take(c, l.makers);
+      Take(c, l.makerInputs), Take(c, l.makerOutputs), Take(c, l.shelves), Take(c, l.desks), Take(c, l.trash);
+      Take(c, l.thieves), Take(c, l.customers), Take(c, l.workers);
     }
     if (leaf) return;
     for (engine::Transform* child : object.transform().children()) Visit(child->gameObject());
@@ -238,21 +225,21 @@ TEST_F(AutoplayPlay, TheScanFindsWhatASearchByClassFinds) {
     const app::autoplay::SceneScan scan = scanner.Scan(world);
     ReferenceScan ref;
     for (engine::Transform* root : world.roots()) ref.Visit(root->gameObject());
-    EXPECT_EQ(scan.pads, ref.pads) << "frame " << frame;
-    EXPECT_EQ(scan.piles, ref.piles) << "frame " << frame;
-    EXPECT_EQ(scan.looseMoney, ref.looseMoney) << "frame " << frame;
-    EXPECT_EQ(scan.startMoney, ref.startMoney) << "frame " << frame;
-    EXPECT_EQ(scan.spawners, ref.spawners) << "frame " << frame;
-    EXPECT_EQ(scan.makers, ref.makers) << "frame " << frame;
-    EXPECT_EQ(scan.makerInputs, ref.makerInputs) << "frame " << frame;
-    EXPECT_EQ(scan.makerOutputs, ref.makerOutputs) << "frame " << frame;
-    EXPECT_EQ(scan.shelves, ref.shelves) << "frame " << frame;
-    EXPECT_EQ(scan.desks, ref.desks) << "frame " << frame;
-    EXPECT_EQ(scan.trash, ref.trash) << "frame " << frame;
-    EXPECT_EQ(scan.thieves, ref.thieves) << "frame " << frame;
-    EXPECT_EQ(scan.customers, ref.customers) << "frame " << frame;
-    EXPECT_EQ(scan.workers, ref.workers) << "frame " << frame;
-    EXPECT_EQ(scan.items, ref.items) << "frame " << frame;
+    EXPECT_EQ(scan.pads, ref.lists.pads) << "frame " << frame;
+    EXPECT_EQ(scan.piles, ref.lists.piles) << "frame " << frame;
+    EXPECT_EQ(scan.looseMoney, ref.lists.looseMoney) << "frame " << frame;
+    EXPECT_EQ(scan.startMoney, ref.lists.startMoney) << "frame " << frame;
+    EXPECT_EQ(scan.spawners, ref.lists.spawners) << "frame " << frame;
+    EXPECT_EQ(scan.makers, ref.lists.makers) << "frame " << frame;
+    EXPECT_EQ(scan.makerInputs, ref.lists.makerInputs) << "frame " << frame;
+    EXPECT_EQ(scan.makerOutputs, ref.lists.makerOutputs) << "frame " << frame;
+    EXPECT_EQ(scan.shelves, ref.lists.shelves) << "frame " << frame;
+    EXPECT_EQ(scan.desks, ref.lists.desks) << "frame " << frame;
+    EXPECT_EQ(scan.trash, ref.lists.trash) << "frame " << frame;
+    EXPECT_EQ(scan.thieves, ref.lists.thieves) << "frame " << frame;
+    EXPECT_EQ(scan.customers, ref.lists.customers) << "frame " << frame;
+    EXPECT_EQ(scan.workers, ref.lists.workers) << "frame " << frame;
+    EXPECT_EQ(scan.items, ref.lists.items) << "frame " << frame;
     most = std::max(most, scan.pads.size() + scan.items.size() + scan.customers.size());
     sawEveryKind[0] |= !scan.items.empty();
     sawEveryKind[1] |= !scan.customers.empty();
