@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "engine/core/camera.h"
+#include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
 #include "game/core/hud_band.h"
+#include "game/player/player_move.h"
 
 namespace game {
 
@@ -38,6 +40,18 @@ std::optional<EdgeArrow> EdgeArrow::Toward(const engine::Camera& camera, const e
   arrow.degrees = glm::degrees(std::atan2(toward.y, toward.x)) - 90.0f;
   arrow.inward = -glm::normalize(toward);
   return arrow;
+}
+
+std::optional<EdgeArrow> EdgeArrow::Place(engine::World& world, engine::GameObject& arrow, engine::RectTransform& pointer,
+                                          const engine::RectTransform& canvas, engine::vec3 target) {
+  const PlayerMove* player = PlayerMove::playerMove.get();
+  const engine::Camera* camera = player ? player->mainCamera.get() : nullptr;
+  if (!camera) return std::nullopt;
+  const auto place = Toward(*camera, canvas, vec2(world.device().ScreenSize()), target);
+  if (!place) return std::nullopt;
+  arrow.transform().SetLocalPosition(engine::vec3(place->at, 0.0f));
+  pointer.transform().SetLocalRotation(engine::math::FromEuler(engine::vec3(0.0f, 0.0f, place->degrees)));
+  return place;
 }
 
 }  // namespace game

@@ -6,7 +6,9 @@
 
 namespace engine {
 class Camera;
+class GameObject;
 class RectTransform;
+class World;
 }  // namespace engine
 
 namespace game {
@@ -27,6 +29,10 @@ struct EdgeArrow {
   // Nothing while `target` is in view, or when the point cannot be placed on the canvas.
   static std::optional<EdgeArrow> Toward(const engine::Camera& camera, const engine::RectTransform& canvas,
                                          engine::vec2 screenSize, engine::vec3 target);
+  // Through the game camera: moves `arrow` to the edge and turns `pointer` toward `target`; nothing
+  // when the target is in view or there is no game camera.
+  static std::optional<EdgeArrow> Place(engine::World& world, engine::GameObject& arrow, engine::RectTransform& pointer,
+                                        const engine::RectTransform& canvas, engine::vec3 target);
 };
 
 }  // namespace game

@@ -1,6 +1,5 @@
 #include "game/player/thief_alert.h"
 
-#include "engine/core/camera.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
@@ -11,7 +10,6 @@
 
 namespace game {
 
-using engine::vec3;
 
 namespace {
 
@@ -36,18 +34,10 @@ void ThiefAlert::Start() {
 }
 
 bool ThiefAlert::PlaceArrow(const AIThief& thief) {
-  const PlayerMove* player = PlayerMove::playerMove.get();
-  const engine::Camera* camera = player ? player->mainCamera.get() : nullptr;
   engine::GameObject* shown = arrow.get();
   engine::RectTransform* image = pointer.get();
   const engine::RectTransform* area = canvas.get();
-  if (!camera || !shown || !image || !area) return false;
-  const auto place =
-      EdgeArrow::Toward(*camera, *area, engine::vec2(world().device().ScreenSize()), thief.transform().position());
-  if (!place) return false;
-  shown->transform().SetLocalPosition(vec3(place->at, 0.0f));
-  image->transform().SetLocalRotation(engine::math::FromEuler(vec3(0.0f, 0.0f, place->degrees)));
-  return true;
+  return shown && image && area && EdgeArrow::Place(world(), *shown, *image, *area, thief.transform().position());
 }
 
 void ThiefAlert::LateUpdate() {

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/core/camera.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
@@ -20,7 +19,6 @@
 
 namespace game {
 
-using engine::vec2;
 using engine::vec3;
 
 namespace {
@@ -76,19 +74,14 @@ void TipArrow::Choose() {
 }
 
 bool TipArrow::Place(const Trigger& pad) {
-  const PlayerMove* player = PlayerMove::playerMove.get();
-  const engine::Camera* camera = player ? player->mainCamera.get() : nullptr;
   engine::RectTransform* area = canvas.get();
   engine::RectTransform* image = pointer.get();
   engine::GameObject* shown = arrow.get();
   engine::RectTransform* back = tag.get();
   engine::Text* label = price.get();
-  if (!camera || !area || !image || !back || !shown || !label) return false;
-
-  const auto place = EdgeArrow::Toward(*camera, *area, vec2(world().device().ScreenSize()), pad.transform().position());
+  if (!area || !image || !back || !shown || !label) return false;
+  const auto place = EdgeArrow::Place(world(), *shown, *image, *area, pad.transform().position());
   if (!place) return false;
-  shown->transform().SetLocalPosition(vec3(place->at, 0.0f));
-  image->transform().SetLocalRotation(engine::math::FromEuler(vec3(0.0f, 0.0f, place->degrees)));
   back->transform().SetLocalPosition(vec3(place->inward * kPriceOffset, 0.0f));
   label->text = std::to_string(pad.needNum);
   return true;
