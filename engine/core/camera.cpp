@@ -48,12 +48,19 @@ mat4 Camera::ViewProjection(vec2 screenSize) const {
   return shift * ProjectionMatrix(aspect) * ViewMatrix();
 }
 
-vec3 Camera::WorldToScreenPoint(vec3 world, vec2 screenSize) const {
-  vec4 clip = ViewProjection(screenSize) * vec4(world, 1.0f);
+ScreenProjector::ScreenProjector(const Camera& camera, vec2 screenSize)
+    : viewProjection_(camera.ViewProjection(screenSize)), view_(camera.ViewMatrix()), screen_(screenSize) {}
+
+vec3 ScreenProjector::operator()(vec3 world) const {
+  vec4 clip = viewProjection_ * vec4(world, 1.0f);
   float w = clip.w != 0.0f ? clip.w : 1e-6f;
   vec3 ndc = vec3(clip) / w;
-  vec3 local = vec3(ViewMatrix() * vec4(world, 1.0f));
-  return {(ndc.x * 0.5f + 0.5f) * screenSize.x, (ndc.y * 0.5f + 0.5f) * screenSize.y, local.z};
+  vec3 local = vec3(view_ * vec4(world, 1.0f));
+  return {(ndc.x * 0.5f + 0.5f) * screen_.x, (ndc.y * 0.5f + 0.5f) * screen_.y, local.z};
+}
+
+vec3 Camera::WorldToScreenPoint(vec3 world, vec2 screenSize) const {
+  return ScreenProjector(*this, screenSize)(world);
 }
 
 Ray Camera::ScreenPointToRay(vec2 p, vec2 screenSize) const {

@@ -13,6 +13,22 @@ struct Ray {
   vec3 direction{0.0f, 0.0f, 1.0f};
 };
 
+class Camera;
+
+// Projects points through one camera pose onto one screen, the matrices built once: for code that
+// projects many points in a frame. Gives exactly what Camera::WorldToScreenPoint gives.
+class ScreenProjector {
+ public:
+  ScreenProjector(const Camera& camera, vec2 screenSize);
+  // x, y in pixels, z the distance along the view direction.
+  vec3 operator()(vec3 world) const;
+
+ private:
+  mat4 viewProjection_;
+  mat4 view_;
+  vec2 screen_;
+};
+
 // A perspective camera looking along its object's +z. Screen points are pixels from the bottom
 // left of the device screen. The renderer draws through the highest-depth enabled camera.
 class Camera final : public Component {

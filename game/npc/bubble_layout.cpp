@@ -31,13 +31,14 @@ struct OnScreen {
 };
 
 // The screen rectangle around the bubble's corners; false when a corner lies behind the camera.
-bool ScreenRect(const engine::Camera& camera, const engine::RectTransform& rect, vec2 screen, Rect& out, float& depth) {
+bool ScreenRect(const engine::ScreenProjector& project, float nearClip, const engine::RectTransform& rect, Rect& out,
+                float& depth) {
   vec2 lo(1e30f);
   vec2 hi(-1e30f);
   depth = 1e30f;
   for (const vec3& corner : rect.WorldCorners()) {
-    const vec3 p = camera.WorldToScreenPoint(corner, screen);
-    if (p.z <= camera.nearClip) return false;
+    const vec3 p = project(corner);
+    if (p.z <= nearClip) return false;
     lo = glm::min(lo, vec2(p));
     hi = glm::max(hi, vec2(p));
     depth = std::min(depth, p.z);
@@ -81,6 +82,7 @@ void BubbleLayout::LateUpdate() {
   const vec2 screen(world().device().ScreenSize());
   if (!view || !container || screen.x <= 0.0f || screen.y <= 0.0f) return;
   const engine::Transform& eye = view->transform();
+  const engine::ScreenProjector project(*view, screen);
 
   std::vector<OnScreen> shown;
   for (int i = 0; i < container->childCount(); ++i) {
@@ -95,7 +97,7 @@ void BubbleLayout::LateUpdate() {
     bubble->SetLocalPosition(t.home);
     bubble->SetRotation(eye.rotation());
     OnScreen s{bubble, index, {}, 0.0f, bubble->position()};
-    if (!ScreenRect(*view, *rect, screen, s.rect, s.depth) || !Touches(s.rect, screen)) {
+    if (!ScreenRect(project, view->nearClip, *rect, s.rect, s.depth) || !Touches(s.rect, screen)) {
       t.shift = vec2(0.0f);
       continue;
     }
@@ -113,8 +115,7 @@ void BubbleLayout::LateUpdate() {
     placed.push_back(BubblePlacement::Shifted(s.rect, shift));
     if (shift == vec2(0.0f)) continue;
     // Pixels to world units at the bubble's depth, measured along the screen's own axes.
-    const float perUnit =
-        view->WorldToScreenPoint(s.centre + eye.right(), screen).x - view->WorldToScreenPoint(s.centre, screen).x;
+    const float perUnit = project(s.centre + eye.right()).x - project(s.centre).x;
     if (perUnit <= 0.0f) continue;
     s.bubble->SetPosition(s.centre + (eye.right() * shift.x + eye.up() * shift.y) / perUnit);
   }
