@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/block_pool.h"
 
@@ -73,10 +74,22 @@ class Ref {
   std::shared_ptr<LifeToken> token_;
 };
 
+// `from` as a `To` when it is one, else null: dynamic_cast's answer. Component lookups run in
+// every frame's hot paths, so a final class is told by its exact type, one compare in place of
+// dynamic_cast's walk up the hierarchy.
+template <class To, class From>
+To* ObjectCast(From* from) {
+  if constexpr (std::is_final_v<To>) {
+    return from && typeid(*from) == typeid(To) ? static_cast<To*>(from) : nullptr;
+  } else {
+    return dynamic_cast<To*>(from);
+  }
+}
+
 // Turns a Ref of a base into a Ref of a derived class when the object is one (else null).
 template <class To, class From>
 Ref<To> RefCast(const Ref<From>& from) {
-  return Ref<To>(dynamic_cast<To*>(from.get()));
+  return Ref<To>(ObjectCast<To>(from.get()));
 }
 
 }  // namespace engine

@@ -199,7 +199,7 @@ T& World::AddSystem(Args&&... args) {
 template <class T>
 T* World::GetSystem() const {
   for (const auto& s : systems_) {
-    if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    if (auto* t = ObjectCast<T>(s.get())) return t;
   }
   return nullptr;
 }
