@@ -54,7 +54,9 @@ bool CanvasTree::Current(const Transform& node, std::size_t index) const {
   std::size_t next = index + 1;
   for (const Transform* child : node.children()) {
     if (next >= nodes_.size()) return false;
-    bool same = child->gameObject().activeInHierarchy() ? Current(*child, next) : Matches(nodes_[next], *child);
+    const Node& cached = nodes_[next];
+    bool same = child->gameObject().activeInHierarchy() && !SettledBelow(cached, *child) ? Current(*child, next)
+                                                                                          : Matches(cached, *child);
     if (!same) return false;
     next += nodes_[next].size;
   }
@@ -80,18 +82,24 @@ void CanvasTree::Add(Transform& node) {
   nodes_[index].size = nodes_.size() - index;
 }
 
-bool CanvasTree::SyncBelow(const Transform& node, std::size_t index, const Rect& rect) const {
+bool CanvasTree::SyncBelow(const Transform& node, std::size_t index, const Rect& rect) {
   bool adopted = false;
   std::size_t next = index + 1;
   for (const Transform* child : node.children()) {
-    const Node& cached = nodes_[next];
+    Node& cached = nodes_[next];
     if (child->gameObject().activeInHierarchy()) {
       Rect childRect;
       if (RectTransform* rt = cached.rect.get()) {
         adopted |= rt->SyncTransform(rect);
         childRect = rt->RectIn(rect);
       }
-      adopted |= SyncBelow(*child, next, childRect);
+      if (!SettledBelow(cached, *child) || childRect != cached.laidOutIn) {
+        bool below = SyncBelow(*child, next, childRect);
+        cached.stamp = child->subtreeStamp();
+        cached.laidOutIn = childRect;
+        cached.settled = !below;
+        adopted |= below;
+      }
     }
     next += cached.size;
   }

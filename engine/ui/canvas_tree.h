@@ -60,14 +60,25 @@ class CanvasTree {
     std::size_t components = 0;
     std::size_t children = 0;
     std::size_t size = 1;  // this node and every node below it
+    // As the last pass that went below this node left it: the node's subtree stamp after that pass
+    // and the rectangle its children were laid out in; settled when none of them adopted a position.
+    // The same stamp and rectangle again: that pass would write nothing below it, and nothing below
+    // it came, went or was switched on or off.
+    std::uint64_t stamp = 0;
+    Rect laidOutIn;
+    bool settled = false;
   };
+
+  static bool SettledBelow(const Node& cached, const Transform& live) {
+    return cached.settled && live.subtreeStamp() == cached.stamp;
+  }
 
   bool SameAncestors(const Transform& node) const;
   void Rebuild(Transform& root);
   void Add(Transform& node);
   bool Current(const Transform& node, std::size_t index) const;
   // True when an element adopted a position written into its Transform.
-  bool SyncBelow(const Transform& node, std::size_t index, const Rect& rect) const;
+  bool SyncBelow(const Transform& node, std::size_t index, const Rect& rect);
   static bool Matches(const Node& cached, const Transform& live);
 
   std::vector<Ref<const Transform>> ancestors_;  // parent first

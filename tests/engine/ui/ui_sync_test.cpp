@@ -344,6 +344,59 @@ TEST(UiSync, CamerasOfTheSameDepthGoInTheOrderOfASceneSearch) {
 
 }  // namespace
 
+// A box filling the panel with a marker in the box's corner: a change two levels up, or deep in
+// the tree, reaches the marker whatever the pass kept of the levels between.
+TEST(UiSync, ChangesReachElementsDeepInTheTree) {
+  struct Case {
+    const char* name;
+    std::function<void(PanelScene&, RectTransform& deep)> change;
+    vec2 deep;  // its local position after the next frame
+  };
+  const Case cases[] = {
+      {"nothing changed", [](PanelScene&, RectTransform&) {}, {200.0f, 100.0f}},
+      {"the panel resized", [](PanelScene& s, RectTransform&) { s.panel->SetSizeDelta({600.0f, 80.0f}); },
+       {300.0f, 40.0f}},
+      {"the screen made square",
+       [](PanelScene& s, RectTransform&) {
+         s.panel->Stretch();
+         s.world.Step(kFrame);
+         s.SetScreen({1080, 1080});
+       },
+       {960.0f, 960.0f}},
+      {"the deep one re-anchored",
+       [](PanelScene&, RectTransform& deep) { deep.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f}); }, {-200.0f, -100.0f}},
+      {"the deep one moved away and back through its Transform",
+       [](PanelScene& s, RectTransform& deep) {
+         deep.transform().SetLocalPosition({7.0f, 8.0f, 0.0f});
+         s.world.Step(kFrame);
+         deep.SetAnchoredPosition({0.0f, 0.0f});
+       },
+       {200.0f, 100.0f}},
+      {"the box switched off, the panel resized, the box on again",
+       [](PanelScene& s, RectTransform& deep) {
+         deep.transform().parent()->gameObject().SetActive(false);
+         s.world.Step(kFrame);
+         s.panel->SetSizeDelta({600.0f, 80.0f});
+         s.world.Step(kFrame);
+         deep.transform().parent()->gameObject().SetActive(true);
+       },
+       {300.0f, 40.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PanelScene s;
+    RectTransform* box = s.Element("Box", {0.0f, 0.0f}, {0.0f, 0.0f}, &s.panel->gameObject());
+    box->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    RectTransform* deep = CornerMarker(s, box->gameObject());
+    s.world.Step(kFrame);
+    s.world.Step(kFrame);
+    ExpectNear(LocalXY(*deep), {200.0f, 100.0f});
+    c.change(s, *deep);
+    s.world.Step(kFrame);
+    ExpectNear(LocalXY(*deep), c.deep);
+  }
+}
+
 // A pass lays out again only the trees where something changed since their last pass; the others
 // are left as they stand, which is what laying them out again would give.
 TEST(UiSync, OnlyATreeWhereSomethingChangedIsLaidOutAgain) {
