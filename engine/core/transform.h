@@ -62,7 +62,6 @@ class Transform final : public Object {
   // its components, or a tracked component's own fields (NoteSubtreeChange). A root whose stamp
   // stayed has none of these changes below it.
   void SetTracked() { tracked_ = true; }
-  bool tracked() const { return tracked_; }
   std::uint64_t subtreeStamp() const { return subtreeStamp_; }
   void NoteSubtreeChange() {
     if (tracked_ || (parent_ && parent_->tracked_)) StampUpFrom(this);

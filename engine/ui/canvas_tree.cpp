@@ -58,7 +58,7 @@ bool CanvasTree::Current(const Transform& node, std::size_t index) const {
     bool same = child->gameObject().activeInHierarchy() && !SettledBelow(cached, *child) ? Current(*child, next)
                                                                                           : Matches(cached, *child);
     if (!same) return false;
-    next += nodes_[next].size;
+    next += cached.size;
   }
   return true;
 }

@@ -23,6 +23,10 @@ class Component;
 // below it; a component added or removed there. A canvas woken or destroyed above it says so
 // (ForgetRoot). Positions, anchors, sizes, the screen and active or enabled states are read live on
 // every sync.
+//
+// It also keeps what the last sync saw (subtree stamps, rectangles, adoptions; see Settled), for
+// the tree and for each object in it, so that a sync leaves alone, and the check does not go into,
+// a part of the tree where nothing changed.
 class CanvasTree {
  public:
   // Whether `canvas` is the topmost canvas above (or on) its object. Known again after its chain
