@@ -67,7 +67,7 @@ engine::RectTransform* Element(engine::World& world, const std::string& name, en
   engine::GameObject* go = world.CreateObject(name, &parent);
   auto* rt = go->AddComponent<engine::RectTransform>();
   rt->SetAnchors(anchor, anchor);
-  rt->sizeDelta = size;
+  rt->SetSizeDelta(size);
   rt->SetAnchoredPosition(position);
   return rt;
 }
@@ -120,7 +120,7 @@ void BuildWorldLabel(engine::World& world, vec3 position, engine::quat facing, c
   go->transform().SetPositionAndRotation(position, facing);
   go->transform().SetLocalScale(vec3(0.01f));
   auto* rt = go->AddComponent<engine::RectTransform>();
-  rt->sizeDelta = {300.0f, 90.0f};
+  rt->SetSizeDelta({300.0f, 90.0f});
   go->AddComponent<engine::Canvas>()->renderMode = engine::RenderMode::WorldSpace;
   auto* back = go->AddComponent<engine::Image>(engine::Sprite(engine::SpriteShape::RoundedRect));
   back->color = vec4(0.1f, 0.1f, 0.12f, 0.7f);

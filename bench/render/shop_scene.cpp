@@ -88,8 +88,8 @@ engine::RectTransform* UiNode(engine::World& world, const std::string& name, Tra
   engine::GameObject* node = world.CreateObject(name, &parent);
   auto* rect = node->AddComponent<engine::RectTransform>();
   rect->SetAnchors(anchor, anchor);
-  rect->pivot = anchor;
-  rect->sizeDelta = size;
+  rect->SetPivot(anchor);
+  rect->SetSizeDelta(size);
   rect->SetAnchoredPosition(position);
   return rect;
 }
@@ -267,7 +267,7 @@ void ShopScene::UnlockPad(Transform& parent, vec3 position, int price) {
   labelObject->transform().SetLocalScale(vec3(0.01f));
   auto* canvas = labelObject->AddComponent<engine::Canvas>();
   canvas->renderMode = engine::RenderMode::WorldSpace;
-  labelObject->AddComponent<engine::RectTransform>()->sizeDelta = vec2(200.0f, 200.0f);
+  labelObject->AddComponent<engine::RectTransform>()->SetSizeDelta(vec2(200.0f, 200.0f));
   engine::RectTransform* icon = UiNode(world_, "Icon", labelObject->transform(), {0.5f, 0.5f}, {0.0f, 30.0f}, {70.0f, 70.0f});
   icon->gameObject().AddComponent<engine::Image>(engine::Sprite(engine::SpriteShape::Coin))->color = PaintColour(kCoin);
   engine::RectTransform* text = UiNode(world_, "Price", labelObject->transform(), {0.5f, 0.5f}, {0.0f, -40.0f}, {200.0f, 80.0f});

@@ -20,7 +20,12 @@ void Transform::MarkDirty() {
   for (Transform* child : children_) child->MarkDirty();
 }
 
+void Transform::StampUpFrom(Transform* t) {
+  for (; t; t = t->parent_) ++t->subtreeStamp_;
+}
+
 void Transform::SetLocalPosition(vec3 p) {
+  if (tracked_ && parent_ && parent_->tracked_ && p != localPosition_) StampUpFrom(parent_);
   localPosition_ = p;
   dirty_ = false;  // force the walk below even when this node was dirty
   MarkDirty();
@@ -97,6 +102,7 @@ std::vector<Transform*>& Transform::SiblingList() {
 }
 
 void Transform::DetachFromParent() {
+  NoteSubtreeChange();
   auto& list = SiblingList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   parent_ = nullptr;
@@ -118,6 +124,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   std::vector<Transform*>& siblings = SiblingList();
   owner_->world().shelves_.children.MakeRoom(siblings);
   siblings.push_back(this);
+  NoteSubtreeChange();
 
   if (worldPositionStays) {
     vec3 parentScale = parent_ ? parent_->lossyScale() : vec3(1.0f);
@@ -151,12 +158,14 @@ void Transform::SetSiblingIndex(int index) {
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   index = std::clamp(index, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + index, this);
+  NoteSubtreeChange();
 }
 
 void Transform::SetAsLastSibling() {
   auto& list = SiblingList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   list.push_back(this);
+  NoteSubtreeChange();
 }
 
 Transform* Transform::Find(std::string_view path) const {

@@ -55,6 +55,17 @@ class Transform final : public Object {
   // poseVersion moves on. The watcher reads the pose of each transform it is told of.
   int watchId() const { return watchId_; }
   void SetWatchId(int id) { watchId_ = id; }
+  // Subtree stamps, for a pass that keeps what it learnt about a subtree between frames (the UI
+  // layout). A change at a tracked transform, or at a child of one, moves on the stamp of that
+  // transform and of every transform above it: its local position (from its parent up, as a
+  // subtree's own root may move freely), its parent or place among its siblings, its active state,
+  // its components, or a tracked component's own fields (NoteSubtreeChange). A root whose stamp
+  // stayed has none of these changes below it.
+  void SetTracked() { tracked_ = true; }
+  std::uint64_t subtreeStamp() const { return subtreeStamp_; }
+  void NoteSubtreeChange() {
+    if (tracked_ || (parent_ && parent_->tracked_)) StampUpFrom(this);
+  }
   mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
   vec3 TransformPoint(vec3 local) const;
   vec3 InverseTransformPoint(vec3 world) const;
@@ -84,6 +95,7 @@ class Transform final : public Object {
   friend class World;
 
   void MarkDirty();
+  static void StampUpFrom(Transform* t);
   void DetachFromParent();
   std::vector<Transform*>& SiblingList();
 
@@ -97,6 +109,8 @@ class Transform final : public Object {
   mutable bool dirty_ = true;
   std::uint64_t poseVersion_ = 0;  // counts the times it went dirty
   int watchId_ = -1;
+  bool tracked_ = false;
+  std::uint64_t subtreeStamp_ = 0;
 };
 
 }  // namespace engine

@@ -470,6 +470,7 @@ void World::RunEndOfFrameDestroys() {
         if (c->awoken_) LifecycleCalls::OnDestroy(*c);
         scheduler_.Cancel(*c, {});
         c->Kill();
+        c->owner_->transform_.NoteSubtreeChange();
         dyingComponents_.push_back(c);
       }
     }

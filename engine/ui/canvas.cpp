@@ -6,6 +6,7 @@
 #include "engine/core/field_writer.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/exact_component.h"
 #include "engine/ui/ui_registry.h"
 
 namespace engine {
@@ -30,14 +31,15 @@ float Canvas::ScaleFactor(vec2 screenSize) const {
 Canvas* Canvas::RootOf(const GameObject& object) {
   Canvas* root = nullptr;
   for (const Transform* t = &object.transform(); t; t = t->parent()) {
-    if (Canvas* c = t->gameObject().GetComponent<Canvas>()) root = c;
+    if (Canvas* c = ExactComponent<Canvas>(t->gameObject())) root = c;
   }
   return root;
 }
 
 void Canvas::ForgetRootsFrom(const Transform& node) {
   for (const auto& c : node.gameObject().components()) {
-    if (auto* canvas = dynamic_cast<Canvas*>(c.get())) canvas->layoutTree_.ForgetRoot();
+    Component& component = *c;
+    if (typeid(component) == typeid(Canvas)) static_cast<Canvas&>(component).layoutTree_.ForgetRoot();
   }
   for (const Transform* child : node.children()) ForgetRootsFrom(*child);
 }
@@ -54,6 +56,8 @@ void Canvas::OnDestroy() {
 }
 
 void Canvas::OnEnable() {
+  // Left as it stood while off; whatever changed meanwhile is laid out at the next pass.
+  layoutTree_.ForgetSync();
   UiRegistry::Of(world()).AddCanvas(*this);
   // Buttons need the pointer side. On enable rather than on wake: event systems register when
   // enabled, and a scene's own one (earlier in execution order) is then already known.

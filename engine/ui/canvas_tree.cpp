@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/exact_component.h"
 
 namespace engine {
 
@@ -24,7 +25,7 @@ bool CanvasTree::IsRoot(const Canvas& canvas) {
   return root_;
 }
 
-void CanvasTree::Refresh(const Transform& root) {
+void CanvasTree::Refresh(Transform& root) {
   if (!Current(root, 0)) Rebuild(root);
 }
 
@@ -32,8 +33,12 @@ RectTransform* CanvasTree::rootRect() const {
   return nodes_.empty() ? nullptr : nodes_.front().rect.get();
 }
 
-void CanvasTree::Sync(const Transform& root, const Rect& rootRect) const {
-  SyncBelow(root, 0, rootRect);
+void CanvasTree::Sync(const Transform& root, const Rect& rootRect) {
+  settled_ = !SyncBelow(root, 0, rootRect);
+  // After the pass's own writes: they need no pass after them.
+  stamp_ = root.subtreeStamp();
+  syncedRect_ = rootRect;
+  synced_ = true;
 }
 
 bool CanvasTree::Matches(const Node& cached, const Transform& live) {
@@ -49,45 +54,56 @@ bool CanvasTree::Current(const Transform& node, std::size_t index) const {
   std::size_t next = index + 1;
   for (const Transform* child : node.children()) {
     if (next >= nodes_.size()) return false;
-    bool same = child->gameObject().activeInHierarchy() ? Current(*child, next) : Matches(nodes_[next], *child);
+    const Node& cached = nodes_[next];
+    bool same = child->gameObject().activeInHierarchy() && !SettledBelow(cached, *child) ? Current(*child, next)
+                                                                                          : Matches(cached, *child);
     if (!same) return false;
-    next += nodes_[next].size;
+    next += cached.size;
   }
   return true;
 }
 
-void CanvasTree::Rebuild(const Transform& root) {
+void CanvasTree::Rebuild(Transform& root) {
   nodes_.clear();
   Add(root);
 }
 
-void CanvasTree::Add(const Transform& node) {
+void CanvasTree::Add(Transform& node) {
   std::size_t index = nodes_.size();
+  node.SetTracked();
   const GameObject& object = node.gameObject();
   Node& added = nodes_.emplace_back();
   added.transform = Ref<const Transform>(node);
-  added.rect = Ref<RectTransform>(object.GetComponent<RectTransform>());
+  added.rect = Ref<RectTransform>(ExactComponent<RectTransform>(object));
   added.components = object.components().size();
   if (added.components > 0) added.lastComponent = Ref<Component>(object.components().back().get());
   added.children = node.children().size();
-  for (const Transform* child : node.children()) Add(*child);
+  for (Transform* child : node.children()) Add(*child);
   nodes_[index].size = nodes_.size() - index;
 }
 
-void CanvasTree::SyncBelow(const Transform& node, std::size_t index, const Rect& rect) const {
+bool CanvasTree::SyncBelow(const Transform& node, std::size_t index, const Rect& rect) {
+  bool adopted = false;
   std::size_t next = index + 1;
   for (const Transform* child : node.children()) {
-    const Node& cached = nodes_[next];
+    Node& cached = nodes_[next];
     if (child->gameObject().activeInHierarchy()) {
       Rect childRect;
       if (RectTransform* rt = cached.rect.get()) {
-        rt->SyncTransform(rect);
+        adopted |= rt->SyncTransform(rect);
         childRect = rt->RectIn(rect);
       }
-      SyncBelow(*child, next, childRect);
+      if (!SettledBelow(cached, *child) || childRect != cached.laidOutIn) {
+        bool below = SyncBelow(*child, next, childRect);
+        cached.stamp = child->subtreeStamp();
+        cached.laidOutIn = childRect;
+        cached.settled = !below;
+        adopted |= below;
+      }
     }
     next += cached.size;
   }
+  return adopted;
 }
 
 }  // namespace engine

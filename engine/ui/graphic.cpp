@@ -2,12 +2,13 @@
 
 #include "engine/core/field_writer.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/exact_component.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
 
 RectTransform* Graphic::rectTransform() const {
-  return GetComponent<RectTransform>();
+  return ExactComponent<RectTransform>(gameObject());
 }
 
 Canvas* Graphic::canvas() const {

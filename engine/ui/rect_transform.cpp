@@ -19,13 +19,29 @@ Rect ParentRect(const Transform& t, vec2 screenSize) {
 
 }  // namespace
 
+void RectTransform::SetAnchors(vec2 min, vec2 max) {
+  anchorMin_ = min;
+  anchorMax_ = max;
+  transform().NoteSubtreeChange();
+}
+
+void RectTransform::SetPivot(vec2 pivot) {
+  pivot_ = pivot;
+  transform().NoteSubtreeChange();
+}
+
+void RectTransform::SetSizeDelta(vec2 size) {
+  sizeDelta_ = size;
+  transform().NoteSubtreeChange();
+}
+
 vec2 RectTransform::AnchorReference(const Rect& parentRect) const {
-  return parentRect.min() + parentRect.size() * glm::mix(anchorMin, anchorMax, pivot);
+  return parentRect.min() + parentRect.size() * glm::mix(anchorMin_, anchorMax_, pivot_);
 }
 
 Rect RectTransform::RectIn(const Rect& parentRect) const {
-  vec2 size = parentRect.size() * (anchorMax - anchorMin) + sizeDelta;
-  return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  vec2 size = parentRect.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
 vec2 RectTransform::EffectiveLocalPosition(const Rect& parentRect) const {
@@ -34,17 +50,18 @@ vec2 RectTransform::EffectiveLocalPosition(const Rect& parentRect) const {
   return AnchorReference(parentRect) + anchoredPosition_;
 }
 
-void RectTransform::SyncTransform(const Rect& parentRect) {
+bool RectTransform::SyncTransform(const Rect& parentRect) {
   Transform& t = transform();
   vec3 local = t.localPosition();
   if (XY(local) != written_) {
     anchoredPosition_ = XY(local) - AnchorReference(parentRect);
     written_ = XY(local);
-    return;
+    return true;
   }
   vec2 want = AnchorReference(parentRect) + anchoredPosition_;
   if (want != XY(local)) t.SetLocalPosition({want, local.z});
   written_ = want;
+  return false;
 }
 
 vec2 RectTransform::anchoredPosition() const {
@@ -56,15 +73,16 @@ vec2 RectTransform::anchoredPosition() const {
 void RectTransform::SetAnchoredPosition(vec2 p) {
   anchoredPosition_ = p;
   Transform& t = transform();
+  t.NoteSubtreeChange();
   vec2 want = AnchorReference(ParentRect(t, UiLayout::ScreenSizeOf(world()))) + p;
   t.SetLocalPosition({want, t.localPosition().z});
   written_ = want;
 }
 
 void RectTransform::Stretch(float inset) {
-  anchorMin = vec2(0.0f);
-  anchorMax = vec2(1.0f);
-  sizeDelta = vec2(-2.0f * inset);
+  anchorMin_ = vec2(0.0f);
+  anchorMax_ = vec2(1.0f);
+  sizeDelta_ = vec2(-2.0f * inset);
   SetAnchoredPosition(vec2(0.0f));
 }
 
@@ -95,7 +113,7 @@ std::array<vec3, 4> RectTransform::WorldCorners() const {
 void RectTransform::DumpFields(FieldWriter& out) const {
   vec2 p = anchoredPosition();
   out.Vec3("anchoredPosition", vec3(p, 0.0f));
-  out.Vec3("sizeDelta", vec3(sizeDelta, 0.0f));
+  out.Vec3("sizeDelta", vec3(sizeDelta_, 0.0f));
 }
 
 }  // namespace engine

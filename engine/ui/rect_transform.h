@@ -45,19 +45,21 @@ struct Rect {
 // trees with CreateObject(name, parent) or SetParent(parent, false).
 //
 // The local space of an element has its origin at its pivot; rect() is expressed in it.
+//
+// The fields are written through setters, which tell the layout pass (Transform::NoteSubtreeChange),
+// so a UI tree where nothing changed is not laid out again.
 class RectTransform final : public Component {
  public:
-  vec2 anchorMin{0.5f, 0.5f};  // fractions of the parent's rectangle
-  vec2 anchorMax{0.5f, 0.5f};
-  vec2 pivot{0.5f, 0.5f};          // fraction of this rectangle that sits at the local origin
-  vec2 sizeDelta{100.0f, 100.0f};  // size beyond the span between the anchors
+  vec2 anchorMin() const { return anchorMin_; }  // fractions of the parent's rectangle
+  vec2 anchorMax() const { return anchorMax_; }
+  vec2 pivot() const { return pivot_; }          // fraction of this rectangle that sits at the local origin
+  vec2 sizeDelta() const { return sizeDelta_; }  // size beyond the span between the anchors
+  void SetAnchors(vec2 min, vec2 max);
+  void SetPivot(vec2 pivot);
+  void SetSizeDelta(vec2 size);
 
   vec2 anchoredPosition() const;
   void SetAnchoredPosition(vec2 p);
-  void SetAnchors(vec2 min, vec2 max) {
-    anchorMin = min;
-    anchorMax = max;
-  }
   // Fills the parent's rectangle, inset by `inset` on every side.
   void Stretch(float inset = 0.0f);
 
@@ -81,9 +83,14 @@ class RectTransform final : public Component {
   vec2 EffectiveLocalPosition(const Rect& parentRect) const;
   vec2 AnchorReference(const Rect& parentRect) const;
   Rect RectIn(const Rect& parentRect) const;
-  // Writes the effective local position into the Transform; adopts one written there.
-  void SyncTransform(const Rect& parentRect);
+  // Writes the effective local position into the Transform; adopts one written there (and then
+  // returns true: the next pass may still move it by a rounding step).
+  bool SyncTransform(const Rect& parentRect);
 
+  vec2 anchorMin_{0.5f, 0.5f};
+  vec2 anchorMax_{0.5f, 0.5f};
+  vec2 pivot_{0.5f, 0.5f};
+  vec2 sizeDelta_{100.0f, 100.0f};
   vec2 anchoredPosition_{0.0f};
   vec2 written_{0.0f};  // the local x, y this component last put into (or took from) the Transform
 };

@@ -8,6 +8,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/exact_component.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_registry.h"
@@ -174,7 +175,7 @@ Canvas* UiLayout::LayoutRoot(const Ref<Canvas>& ref) {
 
 bool UiLayout::RootRectOf(const Canvas& canvas, const RectTransform* rootRect, vec2 screenSize, Rect& rect,
                           float& scale) {
-  vec2 pivot = rootRect ? rootRect->pivot : vec2(0.5f);
+  vec2 pivot = rootRect ? rootRect->pivot() : vec2(0.5f);
   vec2 size;
   scale = 1.0f;
   if (canvas.isScreenSpace()) {
@@ -182,7 +183,7 @@ bool UiLayout::RootRectOf(const Canvas& canvas, const RectTransform* rootRect, v
     if (!(scale > 0.0f) || !std::isfinite(scale)) return false;
     size = screenSize / scale;
   } else {
-    size = rootRect ? rootRect->sizeDelta : vec2(0.0f);
+    size = rootRect ? rootRect->sizeDelta() : vec2(0.0f);
   }
   rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
   return true;
@@ -192,14 +193,15 @@ bool UiLayout::Resolve(const Transform& element, vec2 screenSize, Resolved& out)
   std::array<const Transform*, kMaxDepth> chain{};
   int n = ChainOf(element, chain);
   int root = -1;
-  for (int i = 0; i < n && root < 0; ++i) {
-    if (chain[static_cast<std::size_t>(i)]->gameObject().GetComponent<Canvas>()) root = i;
+  const Canvas* canvas = nullptr;
+  for (int i = 0; i < n && !canvas; ++i) {
+    canvas = ExactComponent<Canvas>(chain[static_cast<std::size_t>(i)]->gameObject());
+    root = i;
   }
-  if (root < 0) return false;
+  if (!canvas) return false;
 
   const Transform& rootNode = *chain[static_cast<std::size_t>(root)];
-  const Canvas* canvas = rootNode.gameObject().GetComponent<Canvas>();
-  const RectTransform* rootRect = rootNode.gameObject().GetComponent<RectTransform>();
+  const RectTransform* rootRect = ExactComponent<RectTransform>(rootNode.gameObject());
   Rect rect;
   float s = 1.0f;
   if (!RootRectOf(*canvas, rootRect, screenSize, rect, s)) return false;
@@ -213,7 +215,7 @@ bool UiLayout::Resolve(const Transform& element, vec2 screenSize, Resolved& out)
 
   for (int i = root + 1; i < n; ++i) {
     const Transform& node = *chain[static_cast<std::size_t>(i)];
-    const RectTransform* rt = node.gameObject().GetComponent<RectTransform>();
+    const RectTransform* rt = ExactComponent<RectTransform>(node.gameObject());
     vec3 lp = node.localPosition();
     vec2 xy = rt ? rt->EffectiveLocalPosition(rect) : XY(lp);
     m = m * glm::translate(mat4(1.0f), vec3(xy, lp.z)) * glm::mat4_cast(node.localRotation()) *
@@ -236,7 +238,7 @@ bool UiLayout::LocalToCanvasSpace(const Transform& element, vec2 screenSize, mat
 Rect UiLayout::RectOf(const Transform& node, vec2 screenSize) {
   Resolved r;
   if (Resolve(node, screenSize, r)) return r.rect;
-  const RectTransform* rt = node.gameObject().GetComponent<RectTransform>();
+  const RectTransform* rt = ExactComponent<RectTransform>(node.gameObject());
   return rt ? rt->RectIn(Rect{}) : Rect{};
 }
 
@@ -411,17 +413,25 @@ void UiLayout::CollectDrawList(World& world, vec2 screenSize, const Camera* came
   CollectItems(world, screenSize, camera, false, false, out);
 }
 
-void UiLayout::SyncTransforms(World& world, vec2 screenSize) {
+int UiLayout::SyncTransforms(World& world, vec2 screenSize) {
+  int laidOut = 0;
   for (const Ref<Canvas>& ref : UiRegistry::Of(world).enabledCanvases) {
     Canvas* c = LayoutRoot(ref);
     // Deeper than a layout is resolved: outside any canvas (see Resolve).
     if (!c || c->layoutTree_.ancestorCount() >= static_cast<std::size_t>(kMaxDepth)) continue;
     CanvasTree& tree = c->layoutTree_;
-    tree.Refresh(c->transform());
+    Transform& root = c->transform();
+    bool settled = tree.Settled(root);
+    if (!settled) tree.Refresh(root);
     Rect rect;
     float scale = 1.0f;
-    if (RootRectOf(*c, tree.rootRect(), screenSize, rect, scale)) tree.Sync(c->transform(), rect);
+    if (!RootRectOf(*c, tree.rootRect(), screenSize, rect, scale)) continue;
+    // Nothing below changed and the root measures the same: this pass would write nothing.
+    if (settled && rect == tree.syncedRect()) continue;
+    tree.Sync(root, rect);
+    ++laidOut;
   }
+  return laidOut;
 }
 
 }  // namespace engine

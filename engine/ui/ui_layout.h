@@ -76,8 +76,10 @@ class UiLayout {
   static void CollectDrawList(World& world, vec2 screenSize, std::vector<UiDrawItem>& out);
   static void CollectDrawList(World& world, vec2 screenSize, const Camera* camera, std::vector<UiDrawItem>& out);
 
-  // Writes every UI element's layout position into its Transform (see RectTransform).
-  static void SyncTransforms(World& world, vec2 screenSize);
+  // Writes every UI element's layout position into its Transform (see RectTransform). A tree where
+  // nothing changed since its last pass is left alone (see CanvasTree::Settled). Returns how many
+  // trees were laid out.
+  static int SyncTransforms(World& world, vec2 screenSize);
 
   // The world device's screen size as floats.
   static vec2 ScreenSizeOf(World& world);

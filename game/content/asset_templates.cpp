@@ -38,7 +38,7 @@ engine::GameObject* BuildReaction(engine::World& world, std::string_view name, e
   auto* canvas = effect->AddComponent<engine::Canvas>();
   canvas->renderMode = engine::RenderMode::WorldSpace;
   auto* rect = effect->AddComponent<engine::RectTransform>();
-  rect->sizeDelta = {1.0f, 1.0f};
+  rect->SetSizeDelta({1.0f, 1.0f});
   auto* image = effect->AddComponent<engine::Image>(engine::Sprite(shape));
   image->color = color;
   image->raycastTarget = false;

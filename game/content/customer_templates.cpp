@@ -167,7 +167,7 @@ void BuildNeedBubble(World& world, Transform& root, AICus& cus) {
   bubble->transform().SetLocalPosition(vec3(0.0f, kBubbleHeight, 0.0f));
   bubble->transform().SetLocalScale(vec3(kBubbleScale));
   bubble->AddComponent<engine::Canvas>()->renderMode = engine::RenderMode::WorldSpace;
-  bubble->AddComponent<engine::RectTransform>()->sizeDelta = vec2(180.0f, 90.0f);
+  bubble->AddComponent<engine::RectTransform>()->SetSizeDelta(vec2(180.0f, 90.0f));
   bubble->AddComponent<UIRotate>();
   auto* back = bubble->AddComponent<engine::Image>(engine::Sprite(engine::SpriteShape::RoundedRect));
   back->color = kBubble;
@@ -175,7 +175,7 @@ void BuildNeedBubble(World& world, Transform& root, AICus& cus) {
 
   engine::GameObject* icon = world.CreateObject("Icon", &bubble->transform());
   auto* iconRect = icon->AddComponent<engine::RectTransform>();
-  iconRect->sizeDelta = vec2(70.0f, 70.0f);
+  iconRect->SetSizeDelta(vec2(70.0f, 70.0f));
   iconRect->SetAnchoredPosition(vec2(-40.0f, 0.0f));
   auto* iconImage = icon->AddComponent<engine::Image>();
   iconImage->color = vec4(1.0f);  // each wish brings its good's colour
@@ -184,7 +184,7 @@ void BuildNeedBubble(World& world, Transform& root, AICus& cus) {
 
   engine::GameObject* group = world.CreateObject("CountGroup", &bubble->transform());
   auto* groupRect = group->AddComponent<engine::RectTransform>();
-  groupRect->sizeDelta = vec2(80.0f, 80.0f);
+  groupRect->SetSizeDelta(vec2(80.0f, 80.0f));
   groupRect->SetAnchoredPosition(vec2(40.0f, 0.0f));
   engine::GameObject* count = world.CreateObject("Count", &group->transform());
   count->AddComponent<engine::RectTransform>()->Stretch();

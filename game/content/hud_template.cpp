@@ -40,8 +40,8 @@ engine::GameObject* Node(engine::World& world, std::string name, engine::Transfo
   engine::GameObject* node = world.CreateObject(std::move(name), &parent);
   auto* rect = node->AddComponent<engine::RectTransform>();
   rect->SetAnchors(anchor, anchor);
-  rect->pivot = pivot;
-  rect->sizeDelta = size;
+  rect->SetPivot(pivot);
+  rect->SetSizeDelta(size);
   rect->SetAnchoredPosition(position);
   return node;
 }

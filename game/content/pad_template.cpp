@@ -40,7 +40,7 @@ engine::GameObject* FlatCanvas(World& world, engine::Transform& parent, std::str
   object->transform().SetLocalEulerAngles(vec3(tilt, 0.0f, 0.0f));
   auto* canvas = object->AddComponent<engine::Canvas>();
   canvas->renderMode = engine::RenderMode::WorldSpace;
-  object->AddComponent<engine::RectTransform>()->sizeDelta = size;
+  object->AddComponent<engine::RectTransform>()->SetSizeDelta(size);
   return object;
 }
 
@@ -55,7 +55,7 @@ engine::GameObject* UiChild(World& world, engine::Transform& parent, std::string
                             vec2 at = vec2(0.0f)) {
   engine::GameObject* object = world.CreateObject(std::move(name), &parent);
   auto* rect = object->AddComponent<engine::RectTransform>();
-  rect->sizeDelta = size;
+  rect->SetSizeDelta(size);
   rect->SetAnchoredPosition(at);
   return object;
 }

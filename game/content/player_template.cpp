@@ -35,7 +35,7 @@ constexpr vec2 kKnobSize{70.0f, 70.0f};
 engine::GameObject* JoystickNode(engine::World& world, std::string name, engine::Transform& parent, vec2 size) {
   engine::GameObject* node = world.CreateObject(std::move(name), &parent);
   auto* rect = node->AddComponent<engine::RectTransform>();
-  rect->sizeDelta = size;
+  rect->SetSizeDelta(size);
   return node;
 }
 

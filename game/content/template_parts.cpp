@@ -76,7 +76,7 @@ engine::Text* AddWorldLabel(World& world, Transform& parent, std::string name, s
   canvasObject->transform().SetLocalScale(vec3(scale));
   auto* canvas = canvasObject->AddComponent<engine::Canvas>();
   canvas->renderMode = engine::RenderMode::WorldSpace;
-  canvasObject->AddComponent<engine::RectTransform>()->sizeDelta = engine::vec2(300.0f, 120.0f);
+  canvasObject->AddComponent<engine::RectTransform>()->SetSizeDelta(engine::vec2(300.0f, 120.0f));
   engine::GameObject* textObject = world.CreateObject("Text", &canvasObject->transform());
   auto* rect = textObject->AddComponent<engine::RectTransform>();
   rect->Stretch();

@@ -140,7 +140,7 @@ TEST_F(RenderScene, ScreenshotIsThePngOfTheFrameTopRowFirst) {
   // A green bar across the top of the screen tells top from bottom.
   engine::RectTransform* bar = Element("Bar", {0.0f, 0.0f}, {0.0f, 100.0f});
   bar->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
-  bar->pivot = {0.5f, 1.0f};
+  bar->SetPivot({0.5f, 1.0f});
   bar->SetAnchoredPosition({0.0f, 0.0f});
   bar->gameObject().AddComponent<engine::Image>()->color = vec4(0.0f, 1.0f, 0.0f, 1.0f);
 

@@ -117,7 +117,7 @@ class RenderScene : public ::testing::Test {
   engine::RectTransform* Element(const std::string& name, vec2 position, vec2 size, engine::GameObject* parent = nullptr) {
     engine::GameObject* go = world->CreateObject(name, &(parent ? parent : Canvas())->transform());
     auto* rt = go->AddComponent<engine::RectTransform>();
-    rt->sizeDelta = size;
+    rt->SetSizeDelta(size);
     rt->SetAnchoredPosition(position);
     return rt;
   }

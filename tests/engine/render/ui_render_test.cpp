@@ -84,7 +84,7 @@ TEST_F(RenderScene, WorldLabelIsDrawnAndBlocksOnlyWhenItTakesRaycasts) {
   engine::GameObject* label = world->CreateObject("Label");
   label->transform().SetPosition({0.0f, 0.0f, 0.0f});
   label->transform().SetLocalScale(vec3(0.01f));
-  label->AddComponent<engine::RectTransform>()->sizeDelta = {200.0f, 100.0f};
+  label->AddComponent<engine::RectTransform>()->SetSizeDelta({200.0f, 100.0f});
   label->AddComponent<engine::Canvas>()->renderMode = engine::RenderMode::WorldSpace;
   auto* back = label->AddComponent<engine::Image>();
   back->color = kButton;

@@ -18,7 +18,7 @@ vec2 XY(vec3 v) {
 RectTransform* CornerBadge(UiScene& s) {
   RectTransform* rt = s.Element("Badge", {0.0f, 0.0f}, {100.0f, 50.0f});
   rt->SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
-  rt->pivot = {1.0f, 1.0f};
+  rt->SetPivot({1.0f, 1.0f});
   rt->SetAnchoredPosition({-10.0f, -10.0f});
   return rt;
 }
@@ -72,7 +72,7 @@ TEST(RectTransform, RectFromAnchorsAndSizeDelta) {
   // Left half of the panel, 10 units narrower, pivot at its bottom-left.
   RectTransform* half = s.Element("Half", {0.0f, 0.0f}, {-10.0f, 0.0f}, &panel->gameObject());
   half->SetAnchors({0.0f, 0.0f}, {0.5f, 1.0f});
-  half->pivot = {0.0f, 0.0f};
+  half->SetPivot({0.0f, 0.0f});
   half->SetAnchoredPosition({0.0f, 0.0f});
   EXPECT_EQ(half->rect(), (Rect{0.0f, 0.0f, 510.0f, 1880.0f}));
   auto corners = half->WorldCorners();  // screen pixels under a screen canvas
@@ -91,7 +91,7 @@ TEST(RectTransform, LocalScaleAndRotationComposeThroughTheHierarchy) {
   ExpectNear(q.corners[2], {342.5f, 502.5f});
 
   // 80 x 40 units is 60 x 30 px; turned a quarter it stands 30 px wide and 60 px high.
-  icon->sizeDelta = {80.0f, 40.0f};
+  icon->SetSizeDelta({80.0f, 40.0f});
   q = UiLayout::ScreenQuad(*icon, s.screen(), nullptr);
   EXPECT_TRUE(q.Contains({345.0f, 480.0f}));
   EXPECT_FALSE(q.Contains({320.0f, 500.0f}));

@@ -31,7 +31,7 @@ class UiScene {
                                  engine::GameObject* parent = nullptr) {
     engine::GameObject* go = world.CreateObject(name, &(parent ? parent : canvasObject)->transform());
     auto* rt = go->AddComponent<engine::RectTransform>();
-    rt->sizeDelta = size;
+    rt->SetSizeDelta(size);
     rt->SetAnchoredPosition(anchored);
     return rt;
   }
@@ -52,7 +52,7 @@ class UiScene {
     engine::GameObject* go = world.CreateObject("WorldCanvas");
     go->transform().SetPosition(position);
     auto* rt = go->AddComponent<engine::RectTransform>();
-    rt->sizeDelta = size;
+    rt->SetSizeDelta(size);
     go->AddComponent<engine::Canvas>()->renderMode = engine::RenderMode::WorldSpace;
     return go;
   }

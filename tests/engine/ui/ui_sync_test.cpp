@@ -2,6 +2,7 @@
 // run first, so what it learnt is there, then changes the scene and checks that the next pass
 // answers as for a scene built that way from the start.
 #include <functional>
+#include <vector>
 
 #include "tests/engine/ui/ui_scene.h"
 
@@ -52,12 +53,12 @@ TEST(UiSync, LayoutChangesBelowAKnownCanvasReachTheTransforms) {
       {"nothing changed", [](PanelScene&) {}, {200.0f, 100.0f}},
       {"panel resized",
        [](PanelScene& s) {
-         s.panel->sizeDelta = {600.0f, 80.0f};
+         s.panel->SetSizeDelta({600.0f, 80.0f});
        },
        {300.0f, 40.0f}},
       {"panel's pivot moved",
        [](PanelScene& s) {
-         s.panel->pivot = {0.0f, 0.0f};
+         s.panel->SetPivot({0.0f, 0.0f});
        },
        {400.0f, 200.0f}},
       {"marker's anchors moved",
@@ -85,7 +86,7 @@ TEST(UiSync, LayoutChangesBelowAKnownCanvasReachTheTransforms) {
          s.marker->transform().SetParent(&plain->transform(), false);
          s.world.Step(kFrame);
          EXPECT_EQ(LocalXY(*s.marker), vec2(0.0f));
-         plain->AddComponent<RectTransform>()->sizeDelta = {60.0f, 20.0f};
+         plain->AddComponent<RectTransform>()->SetSizeDelta({60.0f, 20.0f});
        },
        {30.0f, 10.0f}},
       {"the panel's RectTransform destroyed",
@@ -126,7 +127,7 @@ TEST(UiSync, ACanvasSwitchedOffAndOnIsLaidOutAgain) {
   for (const auto& turn : switches) {
     PanelScene s;
     turn(s, false);
-    s.panel->sizeDelta = {600.0f, 80.0f};
+    s.panel->SetSizeDelta({600.0f, 80.0f});
     s.world.Step(kFrame);
     ExpectNear(LocalXY(*s.marker), {200.0f, 100.0f});
     turn(s, true);
@@ -342,3 +343,168 @@ TEST(UiSync, CamerasOfTheSameDepthGoInTheOrderOfASceneSearch) {
 }
 
 }  // namespace
+
+// A box filling the panel with a marker in the box's corner: a change two levels up, or deep in
+// the tree, reaches the marker whatever the pass kept of the levels between.
+TEST(UiSync, ChangesReachElementsDeepInTheTree) {
+  struct Case {
+    const char* name;
+    std::function<void(PanelScene&, RectTransform& deep)> change;
+    vec2 deep;  // its local position after the next frame
+  };
+  const Case cases[] = {
+      {"nothing changed", [](PanelScene&, RectTransform&) {}, {200.0f, 100.0f}},
+      {"the panel resized", [](PanelScene& s, RectTransform&) { s.panel->SetSizeDelta({600.0f, 80.0f}); },
+       {300.0f, 40.0f}},
+      {"the screen made square",
+       [](PanelScene& s, RectTransform&) {
+         s.panel->Stretch();
+         s.world.Step(kFrame);
+         s.SetScreen({1080, 1080});
+       },
+       {960.0f, 960.0f}},
+      {"the deep one re-anchored",
+       [](PanelScene&, RectTransform& deep) { deep.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f}); }, {-200.0f, -100.0f}},
+      {"the deep one moved away and back through its Transform",
+       [](PanelScene& s, RectTransform& deep) {
+         deep.transform().SetLocalPosition({7.0f, 8.0f, 0.0f});
+         s.world.Step(kFrame);
+         deep.SetAnchoredPosition({0.0f, 0.0f});
+       },
+       {200.0f, 100.0f}},
+      {"the box switched off, the panel resized, the box on again",
+       [](PanelScene& s, RectTransform& deep) {
+         deep.transform().parent()->gameObject().SetActive(false);
+         s.world.Step(kFrame);
+         s.panel->SetSizeDelta({600.0f, 80.0f});
+         s.world.Step(kFrame);
+         deep.transform().parent()->gameObject().SetActive(true);
+       },
+       {300.0f, 40.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PanelScene s;
+    RectTransform* box = s.Element("Box", {0.0f, 0.0f}, {0.0f, 0.0f}, &s.panel->gameObject());
+    box->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    RectTransform* deep = CornerMarker(s, box->gameObject());
+    s.world.Step(kFrame);
+    s.world.Step(kFrame);
+    ExpectNear(LocalXY(*deep), {200.0f, 100.0f});
+    c.change(s, *deep);
+    s.world.Step(kFrame);
+    ExpectNear(LocalXY(*deep), c.deep);
+  }
+}
+
+// A pass lays out again only the trees where something changed since their last pass; the others
+// are left as they stand, which is what laying them out again would give.
+TEST(UiSync, OnlyATreeWhereSomethingChangedIsLaidOutAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(PanelScene&)> change;
+    int passes;  // passes in a row that lay the tree out before it is settled again
+  };
+  const Case cases[] = {
+      {"nothing changed", [](PanelScene&) {}, 0},
+      {"the canvas's own object moved (a screen canvas ignores it)",
+       [](PanelScene& s) { s.canvasObject->transform().SetLocalPosition({5.0f, 5.0f, 0.0f}); }, 0},
+      {"an element given the position it has",
+       [](PanelScene& s) { s.marker->transform().SetLocalPosition({LocalXY(*s.marker), 0.0f}); }, 0},
+      // Adopted in one pass, laid out from what was adopted in the next (a rounding step may show).
+      {"an element moved through its Transform",
+       [](PanelScene& s) { s.marker->transform().SetLocalPosition({1.0f, 2.0f, 0.0f}); }, 2},
+      {"an element moved by its anchored position", [](PanelScene& s) { s.marker->SetAnchoredPosition({3.0f, 4.0f}); }, 1},
+      {"a panel resized", [](PanelScene& s) { s.panel->SetSizeDelta({600.0f, 80.0f}); }, 1},
+      {"a panel's pivot moved", [](PanelScene& s) { s.panel->SetPivot({0.0f, 0.0f}); }, 1},
+      {"an element re-anchored", [](PanelScene& s) { s.marker->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f}); }, 1},
+      {"a panel stretched", [](PanelScene& s) { s.panel->Stretch(); }, 1},
+      {"an element switched off", [](PanelScene& s) { s.marker->gameObject().SetActive(false); }, 1},
+      {"an element added", [](PanelScene& s) { s.world.CreateObject("Added", &s.panel->transform()); }, 1},
+      {"an element taken out", [](PanelScene& s) { s.marker->transform().SetParent(nullptr, false); }, 1},
+      {"an element put last",
+       [](PanelScene& s) {
+         s.Element("Second", {0.0f, 0.0f}, {10.0f, 10.0f}, &s.panel->gameObject());
+         s.world.Step(kFrame);
+         s.marker->transform().SetAsLastSibling();
+       },
+       1},
+      {"an element put first",
+       [](PanelScene& s) {
+         RectTransform* second = s.Element("Second", {0.0f, 0.0f}, {10.0f, 10.0f}, &s.panel->gameObject());
+         s.world.Step(kFrame);
+         second->transform().SetAsFirstSibling();
+       },
+       1},
+      {"a component added", [](PanelScene& s) { s.marker->gameObject().AddComponent<engine::Image>(); }, 1},
+      {"a component destroyed",
+       [](PanelScene& s) {
+         s.world.Destroy(s.marker);
+         s.world.Step(kFrame);  // gone at the end of this one
+       },
+       1},
+      {"the screen resized", [](PanelScene& s) { s.SetScreen({1080, 1080}); }, 1},
+      {"the canvas scaled otherwise",
+       [](PanelScene& s) {
+         s.canvas->scaleMode = engine::CanvasScaleMode::ConstantPixelSize;
+         s.canvas->scaleFactor = 2.0f;
+       },
+       1},
+      {"the canvas switched off and on",
+       [](PanelScene& s) {
+         s.canvas->SetEnabled(false);
+         s.canvas->SetEnabled(true);
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PanelScene s;
+    c.change(s);
+    for (int pass = 0; pass < 3; ++pass) {
+      SCOPED_TRACE(pass);
+      EXPECT_EQ(engine::UiLayout::SyncTransforms(s.world, s.screen()), pass < c.passes ? 1 : 0);
+    }
+  }
+}
+
+// An adopted position is laid out again from what was adopted: the anchor reference taken away
+// and added back, which need not give the same float. The pass after the adopting one does that,
+// as every pass once did.
+TEST(UiSync, ThePassAfterAnAdoptionLaysTheAdoptedPositionOut) {
+  PanelScene s;
+  const vec2 reference = LocalXY(*s.marker);  // anchored at (0, 0): the panel's corner
+  float x = 0.1f;
+  while (reference.x + (x - reference.x) == x) x += 0.1f;
+  const vec2 written{x, reference.y};
+  const vec2 laidOut = reference + (written - reference);
+  ASSERT_NE(laidOut, written);
+  s.marker->transform().SetLocalPosition({written, 0.0f});
+  s.world.Step(kFrame);
+  EXPECT_EQ(LocalXY(*s.marker), written);
+  s.world.Step(kFrame);
+  EXPECT_EQ(LocalXY(*s.marker), laidOut);
+  s.world.Step(kFrame);
+  EXPECT_EQ(LocalXY(*s.marker), laidOut);
+}
+
+// A world label moving with its stand (the shop's bubbles and price tags) is not laid out again,
+// yet is drawn and hit where it now is.
+TEST(UiSync, AMovingWorldLabelIsNotLaidOutAgain) {
+  StandScene s;
+  EXPECT_EQ(engine::UiLayout::SyncTransforms(s.world, s.screen()), 0);
+  s.label->transform().SetPosition({3.0f, 0.0f, 0.0f});
+  s.label->transform().SetLocalRotation(engine::math::FromEuler({0.0f, 10.0f, 0.0f}));
+  EXPECT_EQ(engine::UiLayout::SyncTransforms(s.world, s.screen()), 0);
+  vec3 seen = s.camera->WorldToScreenPoint({3.0f, 0.0f, 0.0f}, s.screen());
+  EXPECT_TRUE(s.OverUi({seen.x, seen.y}));
+  std::vector<engine::UiDrawItem> items;
+  engine::UiLayout::CollectDrawList(s.world, s.screen(), items);
+  ASSERT_EQ(items.size(), 1u);
+  // The 2 x 1 backing around the label's origin, corners in the quad's order.
+  const vec2 corners[] = {{-1.0f, -0.5f}, {-1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, -0.5f}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    vec3 at = s.camera->WorldToScreenPoint(s.label->transform().TransformPoint({corners[i], 0.0f}), s.screen());
+    ExpectNear(items.front().quad.corners[i], {at.x, at.y});
+  }
+}

@@ -20,7 +20,7 @@ PlayerTest::PlayerTest() {
 
   button = world.CreateObject("Button", &canvas->transform());
   auto* rect = button->AddComponent<engine::RectTransform>();
-  rect->sizeDelta = vec2(300.0f, 200.0f);
+  rect->SetSizeDelta(vec2(300.0f, 200.0f));
   rect->SetAnchoredPosition(kButtonAt - kScreenCentre);
   button->AddComponent<engine::Image>();
   button->AddComponent<engine::Button>();
