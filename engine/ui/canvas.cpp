@@ -6,7 +6,6 @@
 #include "engine/core/field_writer.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/event_system.h"
-#include "engine/ui/exact_component.h"
 #include "engine/ui/ui_registry.h"
 
 namespace engine {
@@ -31,7 +30,7 @@ float Canvas::ScaleFactor(vec2 screenSize) const {
 Canvas* Canvas::RootOf(const GameObject& object) {
   Canvas* root = nullptr;
   for (const Transform* t = &object.transform(); t; t = t->parent()) {
-    if (Canvas* c = ExactComponent<Canvas>(t->gameObject())) root = c;
+    if (Canvas* c = t->gameObject().GetComponent<Canvas>()) root = c;
   }
   return root;
 }

@@ -3,7 +3,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/exact_component.h"
 
 namespace engine {
 
@@ -74,7 +73,7 @@ void CanvasTree::Add(Transform& node) {
   const GameObject& object = node.gameObject();
   Node& added = nodes_.emplace_back();
   added.transform = Ref<const Transform>(node);
-  added.rect = Ref<RectTransform>(ExactComponent<RectTransform>(object));
+  added.rect = Ref<RectTransform>(object.GetComponent<RectTransform>());
   added.components = object.components().size();
   if (added.components > 0) added.lastComponent = Ref<Component>(object.components().back().get());
   added.children = node.children().size();

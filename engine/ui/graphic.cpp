@@ -2,13 +2,12 @@
 
 #include "engine/core/field_writer.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/exact_component.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
 
 RectTransform* Graphic::rectTransform() const {
-  return ExactComponent<RectTransform>(gameObject());
+  return gameObject().GetComponent<RectTransform>();
 }
 
 Canvas* Graphic::canvas() const {

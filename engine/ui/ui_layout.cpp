@@ -8,7 +8,6 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/exact_component.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_registry.h"
@@ -195,13 +194,13 @@ bool UiLayout::Resolve(const Transform& element, vec2 screenSize, Resolved& out)
   int root = -1;
   const Canvas* canvas = nullptr;
   for (int i = 0; i < n && !canvas; ++i) {
-    canvas = ExactComponent<Canvas>(chain[static_cast<std::size_t>(i)]->gameObject());
+    canvas = chain[static_cast<std::size_t>(i)]->gameObject().GetComponent<Canvas>();
     root = i;
   }
   if (!canvas) return false;
 
   const Transform& rootNode = *chain[static_cast<std::size_t>(root)];
-  const RectTransform* rootRect = ExactComponent<RectTransform>(rootNode.gameObject());
+  const RectTransform* rootRect = rootNode.gameObject().GetComponent<RectTransform>();
   Rect rect;
   float s = 1.0f;
   if (!RootRectOf(*canvas, rootRect, screenSize, rect, s)) return false;
@@ -215,7 +214,7 @@ bool UiLayout::Resolve(const Transform& element, vec2 screenSize, Resolved& out)
 
   for (int i = root + 1; i < n; ++i) {
     const Transform& node = *chain[static_cast<std::size_t>(i)];
-    const RectTransform* rt = ExactComponent<RectTransform>(node.gameObject());
+    const RectTransform* rt = node.gameObject().GetComponent<RectTransform>();
     vec3 lp = node.localPosition();
     vec2 xy = rt ? rt->EffectiveLocalPosition(rect) : XY(lp);
     m = m * glm::translate(mat4(1.0f), vec3(xy, lp.z)) * glm::mat4_cast(node.localRotation()) *
@@ -238,7 +237,7 @@ bool UiLayout::LocalToCanvasSpace(const Transform& element, vec2 screenSize, mat
 Rect UiLayout::RectOf(const Transform& node, vec2 screenSize) {
   Resolved r;
   if (Resolve(node, screenSize, r)) return r.rect;
-  const RectTransform* rt = ExactComponent<RectTransform>(node.gameObject());
+  const RectTransform* rt = node.gameObject().GetComponent<RectTransform>();
   return rt ? rt->RectIn(Rect{}) : Rect{};
 }
 
