@@ -566,9 +566,43 @@ void BulletScene::PullBody(BodySlot& b) {
   rb->sleeping_ = !b.kinematic && !b.rigid->isActive();
 }
 
+bool BulletScene::HasDynamicBody() const {
+  for (const BodySlot& b : bodies_) {
+    if (b.used && b.rigid && !b.kinematic) return true;
+  }
+  return false;
+}
+
+void BulletScene::StepWithoutDynamicBodies(float dt) {
+  // All that a Bullet step changes when nothing in it is dynamic: the collision filters pair
+  // static, kinematic and trigger objects only with dynamic bodies, so nothing collides, no
+  // island forms and nothing is solved or integrated. Kinematic bodies still take their velocity
+  // from their move, the active objects (they alone: the rest is static or asleep) their new
+  // bounding boxes, in the world's order, and the broadphase tidies its tree as in every step,
+  // so the first dynamic body to come meets the broadphase it would have met anyway.
+  kinematic_.clear();
+  for (const BodySlot& b : bodies_) {
+    if (b.used && b.rigid) kinematic_.push_back(b.rigid.get());
+  }
+  std::sort(kinematic_.begin(), kinematic_.end(), [](const btRigidBody* a, const btRigidBody* b) {
+    return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+  });
+  for (btRigidBody* k : kinematic_) {
+    if (k->getActivationState() != ISLAND_SLEEPING) k->saveKinematicState(dt);
+  }
+  for (btRigidBody* k : kinematic_) {
+    if (k->isActive()) world_->updateSingleAabb(k);
+  }
+  world_->computeOverlappingPairs();
+}
+
 void BulletScene::Step(float dt, MovedTransforms* moved) {
   // A variable step of exactly dt: one Bullet step per fixed step, no interpolation.
-  world_->stepSimulation(dt, 0, dt);
+  if (HasDynamicBody()) {
+    world_->stepSimulation(dt, 0, dt);
+  } else {
+    StepWithoutDynamicBodies(dt);
+  }
   for (BodySlot& b : bodies_) {
     if (!b.used || !b.rigid) continue;
     // Whatever moved the body since (its object, a push, the simulation), its parts' overlaps

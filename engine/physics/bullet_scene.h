@@ -132,6 +132,9 @@ class BulletScene {
   // Velocity, impulses and forces a body without a dynamic Bullet body cannot take.
   static void DropInput(Rigidbody& body);
   void PullBody(BodySlot& body);
+  bool HasDynamicBody() const;
+  // Stands in for Bullet's step while every body is kinematic, with the same outcome.
+  void StepWithoutDynamicBodies(float dt);
   void MarkChanged(ColliderSlot& slot);
   void MarkPartsChanged(const BodySlot& body);
   static bool Overlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb);
@@ -171,6 +174,7 @@ class BulletScene {
   std::vector<int> freeColliders_;
   std::vector<int> freeBodies_;
   std::vector<const btCollisionObject*> candidates_;
+  std::vector<btRigidBody*> kinematic_;  // for StepWithoutDynamicBodies
   std::vector<int> posesDue_;  // colliders whose transforms may have moved, or that are new
   std::vector<int> changed_;  // slots changed since the last pass, once each
   std::vector<Placement> placed_;  // those of them in Bullet, for this pass
