@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/physics/core_bounds.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
@@ -26,6 +27,9 @@ constexpr float kMinMass = 1e-3f;
 constexpr float kSkin = 0.005f;    // ResolveMove stops this short of a wall
 constexpr float kGrazing = 1e-3f;  // a surface blocks only a move heading into it by more than this cosine
 constexpr int kMaxSlides = 4;
+// Core distances this close to the margins together are left to GJK, whose own error is far
+// below this: outside the band the cheap bounds give GJK's answer.
+constexpr float kGjkBand = 2e-3f;
 
 btVector3 ToBt(vec3 v) {
   return {v.x, v.y, v.z};
@@ -64,6 +68,28 @@ std::unique_ptr<btConvexShape> MakeShape(const ColliderShape& s, vec3 scale) {
     }
   }
   return std::make_unique<btSphereShape>(kMinExtent);
+}
+
+// The shape's core in world space, for the shapes the scene makes.
+bool CoreOf(const btConvexShape& shape, const btTransform& pose, CoreBox& out) {
+  out.center = FromBt(pose.getOrigin());
+  for (int i = 0; i < 3; ++i) out.axis[i] = FromBt(pose.getBasis().getColumn(i));
+  switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+      out.half = FromBt(static_cast<const btBoxShape&>(shape).getHalfExtentsWithoutMargin());
+      return true;
+    case SPHERE_SHAPE_PROXYTYPE:
+      out.half = vec3(0.0f);
+      return true;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+      out.half = vec3(0.0f);
+      out.half[capsule.getUpAxis()] = capsule.getHalfHeight();
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 // A fresh slot, reusing a freed one first.
@@ -635,7 +661,16 @@ void BulletScene::Step(float dt, MovedTransforms* moved) {
 bool BulletScene::Overlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
                           const btTransform& tb) {
   // Triggers need a yes or no, never a penetration depth: GJK on the shapes' cores, then their
-  // margins (all of a sphere is margin), is far cheaper than a contact query with EPA.
+  // margins (all of a sphere is margin), is far cheaper than a contact query with EPA. Cheaper
+  // still, and enough for most pairs: bounds on the cores' distance well inside or outside that.
+  CoreBox coreA;
+  CoreBox coreB;
+  if (CoreOf(a, ta, coreA) && CoreOf(b, tb, coreB)) {
+    const float margins = a.getMargin() + b.getMargin();
+    const CoreBounds bounds = BoundCoreDistance(coreA, coreB);
+    if (bounds.upper < margins - kGjkBand) return true;
+    if (bounds.lower > margins + kGjkBand) return false;
+  }
   btGjkEpaSolver2::sResults result;
   btVector3 guess = tb.getOrigin() - ta.getOrigin();
   if (guess.fuzzyZero()) guess.setValue(1.0f, 0.0f, 0.0f);
