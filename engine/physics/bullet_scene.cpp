@@ -667,7 +667,7 @@ bool BulletScene::Overlap(const btConvexShape& a, const btTransform& ta, const b
   CoreBox coreB;
   if (CoreOf(a, ta, coreA) && CoreOf(b, tb, coreB)) {
     const float margins = a.getMargin() + b.getMargin();
-    const CoreBounds bounds = BoundCoreDistance(coreA, coreB);
+    const CoreBounds bounds = BoundCoreDistance(coreA, coreB, margins - kGjkBand);
     if (bounds.upper < margins - kGjkBand) return true;
     if (bounds.lower > margins + kGjkBand) return false;
   }

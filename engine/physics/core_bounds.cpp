@@ -34,7 +34,7 @@ vec3 ClosestPoint(const CoreBox& box, vec3 p) {
   return q;
 }
 
-CoreBounds BoundCoreDistance(const CoreBox& a, const CoreBox& b) {
+CoreBounds BoundCoreDistance(const CoreBox& a, const CoreBox& b, float enough) {
   CoreBounds out;
   // Above: points of each core walked toward the other, a few times over.
   vec3 onB = b.center;
@@ -48,10 +48,9 @@ CoreBounds BoundCoreDistance(const CoreBox& a, const CoreBox& b) {
       out.onA = onA;
       out.onB = onB;
     }
-    if (d == 0.0f) break;
+    if (d == 0.0f || d < enough) return out;
     onA = ClosestPoint(a, onB);
   }
-  if (out.upper == 0.0f) return out;
   // Below: the separating axes of two boxes, and the direction between the two closest points so
   // far (the best axis when the walk has found the closest pair).
   float lower = Gap(a, b, out.onB - out.onA);

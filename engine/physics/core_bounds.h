@@ -15,7 +15,7 @@ struct CoreBox {
 
 // Cheap bounds on the distance between two cores, so that only pairs near the margins need GJK.
 struct CoreBounds {
-  float lower = 0.0f;  // the cores are at least this far apart
+  float lower = 0.0f;  // the cores are at least this far apart (0 when the search ended early)
   float upper = 0.0f;  // two points of the cores this far apart:
   vec3 onA{0.0f};
   vec3 onB{0.0f};
@@ -23,6 +23,7 @@ struct CoreBounds {
 
 // The point of `box` closest to `p`.
 vec3 ClosestPoint(const CoreBox& box, vec3 p);
-CoreBounds BoundCoreDistance(const CoreBox& a, const CoreBox& b);
+// Ends as soon as the upper bound is below `enough`: the cores are then known to be that close.
+CoreBounds BoundCoreDistance(const CoreBox& a, const CoreBox& b, float enough = 0.0f);
 
 }  // namespace engine

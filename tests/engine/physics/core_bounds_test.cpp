@@ -89,6 +89,20 @@ TEST(PhysicsCoreBounds, HoldForAnyTwoCores) {
     }
     EXPECT_LE(bounds.lower, nearest + 1e-5f) << "case " << n;
     apart += bounds.lower > 0.0f ? 1 : 0;
+    // Asked to end once the cores are known to be closer than some distance: still two points of
+    // them, and the whole search where they are not.
+    const float enough = size(random);
+    const CoreBounds early = engine::BoundCoreDistance(a, b, enough);
+    EXPECT_LT(Outside(a, early.onA), 1e-5f) << "case " << n;
+    EXPECT_LT(Outside(b, early.onB), 1e-5f) << "case " << n;
+    EXPECT_NEAR(early.upper, glm::length(early.onA - early.onB), 1e-5f) << "case " << n;
+    EXPECT_GE(early.upper, bounds.upper) << "case " << n;
+    if (early.upper >= enough) {
+      EXPECT_EQ(early.upper, bounds.upper) << "case " << n;
+      EXPECT_EQ(early.lower, bounds.lower) << "case " << n;
+    } else {
+      EXPECT_EQ(early.lower, 0.0f) << "case " << n;
+    }
   }
   EXPECT_GT(apart, 300) << "the cases meet and part";
 }
