@@ -67,6 +67,7 @@ class BulletScene {
     std::uint32_t epoch = 0;
     bool used = false;
     bool dirty = true;
+    bool queued = false;  // on posesDue_; beside `used`, as the fields' check of every step reads both
     Role role = Role::None;
     // What the Bullet objects were built from.
     ColliderShape shape;
@@ -84,7 +85,6 @@ class BulletScene {
     std::uint64_t changedAt = 0;
     std::uint64_t listedAt = kUnseen;  // the pass for which it was put on changed_
     int nextOnTransform = -1;  // another collider on the same transform (the transform's watch id is the first)
-    bool queued = false;       // on posesDue_
     // The transform's poseVersion when its scale was last found unchanged, and when its pose was
     // last pushed: the same version again means there is nothing new to read.
     std::uint64_t scaleSeen = kUnseen;
