@@ -28,7 +28,7 @@ constexpr float kSkin = 0.005f;    // ResolveMove stops this short of a wall
 constexpr float kGrazing = 1e-3f;  // a surface blocks only a move heading into it by more than this cosine
 constexpr int kMaxSlides = 4;
 // Core distances this close to the margins together are left to GJK, whose own error is far
-// below this: outside the band the cheap bounds give GJK's answer.
+// below this: outside the band the cheap bounds settle what GJK would.
 constexpr float kGjkBand = 2e-3f;
 
 btVector3 ToBt(vec3 v) {
@@ -619,6 +619,7 @@ void BulletScene::StepWithoutDynamicBodies(float dt) {
   for (btRigidBody* k : kinematic_) {
     if (k->isActive()) world_->updateSingleAabb(k);
   }
+  kinematic_.clear();
   world_->computeOverlappingPairs();
 }
 

@@ -67,7 +67,7 @@ class BulletScene {
     std::uint32_t epoch = 0;
     bool used = false;
     bool dirty = true;
-    bool queued = false;  // on posesDue_; beside `used`, as the fields' check of every step reads both
+    bool queued = false;  // on posesDue_ (beside `used`: every step's fields check reads both)
     Role role = Role::None;
     // What the Bullet objects were built from.
     ColliderShape shape;
@@ -174,7 +174,7 @@ class BulletScene {
   std::vector<int> freeColliders_;
   std::vector<int> freeBodies_;
   std::vector<const btCollisionObject*> candidates_;
-  std::vector<btRigidBody*> kinematic_;  // for StepWithoutDynamicBodies
+  std::vector<btRigidBody*> kinematic_;  // within StepWithoutDynamicBodies only
   std::vector<int> posesDue_;  // colliders whose transforms may have moved, or that are new
   std::vector<int> changed_;  // slots changed since the last pass, once each
   std::vector<Placement> placed_;  // those of them in Bullet, for this pass

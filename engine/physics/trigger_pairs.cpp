@@ -35,9 +35,9 @@ void TriggerPairs::Merge(std::vector<TriggerContact>& fresh, Retested&& retested
   fresh.erase(std::unique(fresh.begin(), fresh.end(), Same), fresh.end());
 
   // This step's pairs: the last step's that were not worked out again, and the fresh ones.
-  // Exits are pairs worked out again that no longer touch; enters, fresh pairs that are new.
+  // Exits are pairs worked out again that no longer touch, and go before the enters (fresh pairs
+  // that are new), which are appended as they are met.
   next_.clear();
-  // Exits go before the enters, which are appended as they are met.
   const std::size_t exitsAt = events.size();
   std::size_t exits = 0;
   std::size_t i = 0;

@@ -1,5 +1,5 @@
-// A trigger keeps its overlap answers between steps while neither side moves. Each case below
-// changes one side in a way that must be noticed (or leaves it be, so the remembered answer is
+// A trigger pair stands from step to step while neither side moves. Each case below changes one
+// side in a way that must be noticed (or leaves it be, so the pair of the step before is
 // used), and checks every step against where the shapes really are.
 
 #include <gtest/gtest.h>
