@@ -1,7 +1,7 @@
 // One fixed step of a busy shop floor: 200 colliders, 40 of them triggers, 30 of them moving.
 // Prints the microseconds per step and that time as a share of a 60 Hz frame (16.67 ms), next to
 // the same scene with no colliders at all and the same floor with the walkers standing still (the
-// trigger answers kept from the last step serve every pair), run in the same process.
+// trigger pairs of the last step stand, and nothing is worked out again), run in the same process.
 
 #include <benchmark/benchmark.h>
 

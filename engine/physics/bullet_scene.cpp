@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/physics/core_bounds.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
@@ -26,6 +27,9 @@ constexpr float kMinMass = 1e-3f;
 constexpr float kSkin = 0.005f;    // ResolveMove stops this short of a wall
 constexpr float kGrazing = 1e-3f;  // a surface blocks only a move heading into it by more than this cosine
 constexpr int kMaxSlides = 4;
+// Core distances this close to the margins together are left to GJK, whose own error is far
+// below this: outside the band the cheap bounds settle what GJK would.
+constexpr float kGjkBand = 2e-3f;
 
 btVector3 ToBt(vec3 v) {
   return {v.x, v.y, v.z};
@@ -64,6 +68,28 @@ std::unique_ptr<btConvexShape> MakeShape(const ColliderShape& s, vec3 scale) {
     }
   }
   return std::make_unique<btSphereShape>(kMinExtent);
+}
+
+// The shape's core in world space, for the shapes the scene makes.
+bool CoreOf(const btConvexShape& shape, const btTransform& pose, CoreBox& out) {
+  out.center = FromBt(pose.getOrigin());
+  for (int i = 0; i < 3; ++i) out.axis[i] = FromBt(pose.getBasis().getColumn(i));
+  switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+      out.half = FromBt(static_cast<const btBoxShape&>(shape).getHalfExtentsWithoutMargin());
+      return true;
+    case SPHERE_SHAPE_PROXYTYPE:
+      out.half = vec3(0.0f);
+      return true;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+      out.half = vec3(0.0f);
+      out.half[capsule.getUpAxis()] = capsule.getHalfHeight();
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 // A fresh slot, reusing a freed one first.
@@ -221,6 +247,7 @@ bool BulletScene::NeedsRebuild(const ColliderSlot& s, const Collider& c, vec3 sc
 }
 
 void BulletScene::DetachCollider(ColliderSlot& s) {
+  if (s.role == Role::Trigger) DropTriggerBox(static_cast<int>(&s - colliders_.data()));
   if (s.object) {
     world_->removeCollisionObject(s.object.get());
     s.object.reset();
@@ -287,6 +314,7 @@ void BulletScene::RebuildCollider(int index) {
   s.object->setActivationState(ISLAND_SLEEPING);
   if (s.trigger) {
     world_->addCollisionObject(s.object.get(), kTriggerGroup, 0);
+    AddTriggerBox(index);
   } else {
     world_->addCollisionObject(s.object.get(), kStaticGroup, kDynamicGroup);
   }
@@ -564,9 +592,44 @@ void BulletScene::PullBody(BodySlot& b) {
   rb->sleeping_ = !b.kinematic && !b.rigid->isActive();
 }
 
+bool BulletScene::HasDynamicBody() const {
+  for (const BodySlot& b : bodies_) {
+    if (b.used && b.rigid && !b.kinematic) return true;
+  }
+  return false;
+}
+
+void BulletScene::StepWithoutDynamicBodies(float dt) {
+  // All that a Bullet step changes when nothing in it is dynamic: the collision filters pair
+  // static, kinematic and trigger objects only with dynamic bodies, so nothing collides, no
+  // island forms and nothing is solved or integrated. Kinematic bodies still take their velocity
+  // from their move, the active objects (they alone: the rest is static or asleep) their new
+  // bounding boxes, in the world's order, and the broadphase tidies its tree as in every step,
+  // so the first dynamic body to come meets the broadphase it would have met anyway.
+  kinematic_.clear();
+  for (const BodySlot& b : bodies_) {
+    if (b.used && b.rigid) kinematic_.push_back(b.rigid.get());
+  }
+  std::sort(kinematic_.begin(), kinematic_.end(), [](const btRigidBody* a, const btRigidBody* b) {
+    return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+  });
+  for (btRigidBody* k : kinematic_) {
+    if (k->getActivationState() != ISLAND_SLEEPING) k->saveKinematicState(dt);
+  }
+  for (btRigidBody* k : kinematic_) {
+    if (k->isActive()) world_->updateSingleAabb(k);
+  }
+  kinematic_.clear();
+  world_->computeOverlappingPairs();
+}
+
 void BulletScene::Step(float dt, MovedTransforms* moved) {
   // A variable step of exactly dt: one Bullet step per fixed step, no interpolation.
-  world_->stepSimulation(dt, 0, dt);
+  if (HasDynamicBody()) {
+    world_->stepSimulation(dt, 0, dt);
+  } else {
+    StepWithoutDynamicBodies(dt);
+  }
   for (BodySlot& b : bodies_) {
     if (!b.used || !b.rigid) continue;
     // Whatever moved the body since (its object, a push, the simulation), its parts' overlaps
@@ -599,7 +662,16 @@ void BulletScene::Step(float dt, MovedTransforms* moved) {
 bool BulletScene::Overlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
                           const btTransform& tb) {
   // Triggers need a yes or no, never a penetration depth: GJK on the shapes' cores, then their
-  // margins (all of a sphere is margin), is far cheaper than a contact query with EPA.
+  // margins (all of a sphere is margin), is far cheaper than a contact query with EPA. Cheaper
+  // still, and enough for most pairs: bounds on the cores' distance well inside or outside that.
+  CoreBox coreA;
+  CoreBox coreB;
+  if (CoreOf(a, ta, coreA) && CoreOf(b, tb, coreB)) {
+    const float margins = a.getMargin() + b.getMargin();
+    const CoreBounds bounds = BoundCoreDistance(coreA, coreB, margins - kGjkBand);
+    if (bounds.upper < margins - kGjkBand) return true;
+    if (bounds.lower > margins + kGjkBand) return false;
+  }
   btGjkEpaSolver2::sResults result;
   btVector3 guess = tb.getOrigin() - ta.getOrigin();
   if (guess.fuzzyZero()) guess.setValue(1.0f, 0.0f, 0.0f);
@@ -622,35 +694,30 @@ void BulletScene::TouchPair(int self, int other, std::vector<TriggerContact>& ou
   out.push_back(TriggerPairs::MakeContact(mine.order, self, theirs.order, other));
 }
 
-template <typename Test>
-bool BulletScene::Touching(ColliderSlot& self, int other, Test&& test) {
-  const std::uint64_t since = std::max(self.changedAt, colliders_[static_cast<std::size_t>(other)].changedAt);
-  // Candidates come in much the same order every pass: look where the last one was found first.
-  const OverlapAnswer* known = nullptr;
-  for (std::size_t n = 0; n < lastAnswers_.size() && !known; ++n) {
-    std::size_t k = (answerHint_ + n) % lastAnswers_.size();
-    if (lastAnswers_[k].other == other) {
-      known = &lastAnswers_[k];
-      answerHint_ = k + 1;
-    }
-  }
-  const bool touching = known && known->pass >= since ? known->touching : test();
-  self.answers.push_back({other, overlapPass_, touching});
-  return touching;
+void BulletScene::AddTriggerBox(int slot) {
+  const ColliderSlot& s = colliders_[static_cast<std::size_t>(slot)];
+  TriggerBox box;
+  box.slot = slot;
+  s.btShape->getAabb(s.object->getWorldTransform(), box.lo, box.hi);
+  auto at = std::lower_bound(triggers_.begin(), triggers_.end(), slot,
+                             [](const TriggerBox& b, int k) { return b.slot < k; });
+  triggers_.insert(at, box);
 }
 
-void BulletScene::QueryTrigger(int self, std::vector<TriggerContact>& out) {
+void BulletScene::DropTriggerBox(int slot) {
+  std::erase_if(triggers_, [slot](const TriggerBox& b) { return b.slot == slot; });
+}
+
+void BulletScene::QueryTrigger(TriggerBox& box, std::vector<TriggerContact>& out) {
+  const int self = box.slot;
   ColliderSlot& s = colliders_[static_cast<std::size_t>(self)];
   const btTransform& pose = s.object->getWorldTransform();
-  btVector3 lo;
-  btVector3 hi;
-  s.btShape->getAabb(pose, lo, hi);
+  s.btShape->getAabb(pose, box.lo, box.hi);
+  const btVector3& lo = box.lo;
+  const btVector3& hi = box.hi;
   candidates_.clear();
   BoxQuery query(candidates_);
   broadphase_->aabbTest(lo, hi, query);
-  lastAnswers_.swap(s.answers);
-  s.answers.clear();
-  answerHint_ = 0;
   for (const btCollisionObject* object : candidates_) {
     if (object == s.object.get()) continue;
     const btCollisionShape* shape = object->getCollisionShape();
@@ -661,14 +728,13 @@ void BulletScene::QueryTrigger(int self, std::vector<TriggerContact>& out) {
         const auto* part = static_cast<const btConvexShape*>(compound->getChildShape(k));
         const int other = part->getUserIndex();
         if (other < 0 || static_cast<std::size_t>(other) >= colliders_.size()) continue;
-        auto test = [&] {
-          btTransform partPose = object->getWorldTransform() * compound->getChildTransform(k);
-          btVector3 partLo;
-          btVector3 partHi;
-          part->getAabb(partPose, partLo, partHi);
-          return TestAabbAgainstAabb2(lo, hi, partLo, partHi) && Overlap(*s.btShape, pose, *part, partPose);
-        };
-        if (Touching(s, other, test)) TouchPair(self, other, out);
+        btTransform partPose = object->getWorldTransform() * compound->getChildTransform(k);
+        btVector3 partLo;
+        btVector3 partHi;
+        part->getAabb(partPose, partLo, partHi);
+        if (TestAabbAgainstAabb2(lo, hi, partLo, partHi) && Overlap(*s.btShape, pose, *part, partPose)) {
+          TouchPair(self, other, out);
+        }
       }
       continue;
     }
@@ -678,8 +744,7 @@ void BulletScene::QueryTrigger(int self, std::vector<TriggerContact>& out) {
     // Two triggers are tested once, from the one met first.
     if (o.role == Role::Trigger && other < self) continue;
     if (!o.btShape) continue;
-    auto test = [&] { return Overlap(*s.btShape, pose, *o.btShape, object->getWorldTransform()); };
-    if (Touching(s, other, test)) TouchPair(self, other, out);
+    if (Overlap(*s.btShape, pose, *o.btShape, object->getWorldTransform())) TouchPair(self, other, out);
   }
 }
 
@@ -701,50 +766,39 @@ bool BulletScene::Place(int slot, Placement& out) const {
     return false;
   }
   out.slot = slot;
+  out.trigger = o.role == Role::Trigger;
   o.btShape->getAabb(out.pose, out.lo, out.hi);
   return true;
 }
 
-void BulletScene::UpdateTrigger(int self, std::vector<TriggerContact>& out) {
-  ColliderSlot& s = colliders_[static_cast<std::size_t>(self)];
-  lastAnswers_.swap(s.answers);
-  s.answers.clear();
-  for (const OverlapAnswer& a : lastAnswers_) {
-    if (colliders_[static_cast<std::size_t>(a.other)].changedAt == overlapPass_) continue;
-    s.answers.push_back(a);
-    if (a.touching) TouchPair(self, a.other, out);
-  }
-  if (placed_.empty()) return;
-  const btTransform& pose = s.object->getWorldTransform();
-  btVector3 lo;
-  btVector3 hi;
-  s.btShape->getAabb(pose, lo, hi);
+void BulletScene::UpdateTrigger(const TriggerBox& box, std::vector<TriggerContact>& out) const {
+  const int self = box.slot;
   for (const Placement& p : placed_) {
+    if (p.trigger && p.slot < self) continue;  // as in QueryTrigger
+    if (!TestAabbAgainstAabb2(box.lo, box.hi, p.lo, p.hi)) continue;
+    const ColliderSlot& s = colliders_[static_cast<std::size_t>(self)];
     const ColliderSlot& o = colliders_[static_cast<std::size_t>(p.slot)];
-    if (o.role == Role::Trigger && p.slot < self) continue;  // as in QueryTrigger
-    if (!TestAabbAgainstAabb2(lo, hi, p.lo, p.hi)) continue;
-    const bool touching = Overlap(*s.btShape, pose, *o.btShape, p.pose);
-    s.answers.push_back({p.slot, overlapPass_, touching});
-    if (touching) TouchPair(self, p.slot, out);
+    if (Overlap(*s.btShape, s.object->getWorldTransform(), *o.btShape, p.pose)) TouchPair(self, p.slot, out);
   }
 }
 
-void BulletScene::FindTouching(std::vector<TriggerContact>& out) {
+void BulletScene::FindTouching(std::vector<TriggerContact>& fresh, std::vector<std::uint64_t>& retested) {
   // A slot freed and taken again within one pass is listed twice.
   std::sort(changed_.begin(), changed_.end());
   changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
   placed_.clear();
   for (int slot : changed_) {
+    const ColliderSlot& s = colliders_[static_cast<std::size_t>(slot)];
+    // A collider that left had its pairs dropped then; one that took its slot since is new.
+    if (s.used) retested.push_back(s.order);
     Placement p;
     if (Place(slot, p)) placed_.push_back(p);
   }
-  for (std::size_t i = 0; i < colliders_.size(); ++i) {
-    const ColliderSlot& s = colliders_[i];
-    if (s.role != Role::Trigger || !s.object) continue;
-    if (s.changedAt == overlapPass_) {
-      QueryTrigger(static_cast<int>(i), out);
-    } else {
-      UpdateTrigger(static_cast<int>(i), out);
+  for (TriggerBox& box : triggers_) {
+    if (colliders_[static_cast<std::size_t>(box.slot)].changedAt == overlapPass_) {
+      QueryTrigger(box, fresh);
+    } else if (!placed_.empty()) {
+      UpdateTrigger(box, fresh);
     }
   }
   changed_.clear();

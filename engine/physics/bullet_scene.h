@@ -49,23 +49,17 @@ class BulletScene {
   void Prepare(MovedTransforms* moved, bool fields);
   // One Bullet step; dynamic bodies write their poses back and triggers follow their objects.
   void Step(float dt, MovedTransforms* moved);
-  // Every pair with at least one trigger whose shapes overlap now (penetration below zero), as of
-  // the poses of the last Step. A pair where neither side moved or changed shape since the last
-  // call keeps its answer from then instead of being tested again, and a trigger that did not
-  // change asks the broadphase nothing: only the colliders that changed can have come or gone.
-  void FindTouching(std::vector<TriggerContact>& out);
+  // The trigger pairs that may have come or gone since the last call: every pair with a side that
+  // changed since then (moved, reshaped, rebuilt or gone) is worked out again as of the poses of
+  // the last Step. Appends the orders of those sides to `retested` and the pairs of them whose
+  // shapes overlap now to `fresh`; every other pair stands as it was. A trigger that did not change
+  // asks the broadphase nothing: only the colliders that changed can have come or gone.
+  void FindTouching(std::vector<TriggerContact>& fresh, std::vector<std::uint64_t>& retested);
   vec3 ResolveMove(int slot, vec3 from, vec3 to);
 
  private:
   enum class Role { None, Static, Trigger, BodyPart };
   static constexpr std::uint64_t kUnseen = ~std::uint64_t{0};
-
-  // A trigger's last overlap answer for one other collider.
-  struct OverlapAnswer {
-    int other = -1;          // its collider slot
-    std::uint64_t pass = 0;  // the FindTouching pass that worked it out
-    bool touching = false;
-  };
 
   struct ColliderSlot {
     Ref<Collider> collider;
@@ -73,6 +67,7 @@ class BulletScene {
     std::uint32_t epoch = 0;
     bool used = false;
     bool dirty = true;
+    bool queued = false;  // on posesDue_ (beside `used`: every step's fields check reads both)
     Role role = Role::None;
     // What the Bullet objects were built from.
     ColliderShape shape;
@@ -86,16 +81,14 @@ class BulletScene {
     int body = -1;                              // body slot of a body part
     // The FindTouching pass during which its Bullet pose or shape last changed, or its Bullet
     // objects were dropped (so a freed slot, and one taken afresh, which is always built before a
-    // pass can meet it, count as changed): an answer worked out in an earlier pass is stale.
+    // pass can meet it, count as changed): its pairs are worked out again in that pass.
     std::uint64_t changedAt = 0;
     std::uint64_t listedAt = kUnseen;  // the pass for which it was put on changed_
     int nextOnTransform = -1;  // another collider on the same transform (the transform's watch id is the first)
-    bool queued = false;       // on posesDue_
     // The transform's poseVersion when its scale was last found unchanged, and when its pose was
     // last pushed: the same version again means there is nothing new to read.
     std::uint64_t scaleSeen = kUnseen;
     std::uint64_t poseSeen = kUnseen;
-    std::vector<OverlapAnswer> answers;  // a trigger's answers of its last pass, in candidate order
   };
 
   struct BodySlot {
@@ -139,21 +132,28 @@ class BulletScene {
   // Velocity, impulses and forces a body without a dynamic Bullet body cannot take.
   static void DropInput(Rigidbody& body);
   void PullBody(BodySlot& body);
+  bool HasDynamicBody() const;
+  // Stands in for Bullet's step while every body is kinematic, with the same outcome.
+  void StepWithoutDynamicBodies(float dt);
   void MarkChanged(ColliderSlot& slot);
   void MarkPartsChanged(const BodySlot& body);
   static bool Overlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb);
-  // Overlap of trigger `self` with collider `other`, reusing the answer of the trigger's last
-  // pass when neither side changed since; `test` works it out afresh.
-  template <typename Test>
-  bool Touching(ColliderSlot& self, int other, Test&& test);
-  // A trigger's candidates from the broadphase, each tested or answered from its last pass.
-  void QueryTrigger(int self, std::vector<TriggerContact>& out);
-  // A trigger that did not change: its last answers stand for the colliders that did not either;
-  // those that did are tested again if their bounding boxes meet.
-  void UpdateTrigger(int self, std::vector<TriggerContact>& out);
+  // A trigger in Bullet, with its bounding box as of the last pass it changed in.
+  struct TriggerBox {
+    int slot = -1;
+    btVector3 lo;
+    btVector3 hi;
+  };
+  void AddTriggerBox(int slot);
+  void DropTriggerBox(int slot);
+  // A trigger that changed: every candidate from the broadphase is tested.
+  void QueryTrigger(TriggerBox& box, std::vector<TriggerContact>& out);
+  // A trigger that did not change: only the changed colliders whose bounding boxes meet its box.
+  void UpdateTrigger(const TriggerBox& box, std::vector<TriggerContact>& out) const;
   // A changed collider where triggers may meet it: its pose and bounding box.
   struct Placement {
     int slot = -1;
+    bool trigger = false;
     btTransform pose;
     btVector3 lo;
     btVector3 hi;
@@ -174,11 +174,11 @@ class BulletScene {
   std::vector<int> freeColliders_;
   std::vector<int> freeBodies_;
   std::vector<const btCollisionObject*> candidates_;
+  std::vector<btRigidBody*> kinematic_;  // within StepWithoutDynamicBodies only
   std::vector<int> posesDue_;  // colliders whose transforms may have moved, or that are new
   std::vector<int> changed_;  // slots changed since the last pass, once each
   std::vector<Placement> placed_;  // those of them in Bullet, for this pass
-  std::vector<OverlapAnswer> lastAnswers_;  // the trigger's answers of its previous pass, swapped out
-  std::size_t answerHint_ = 0;              // where in them the next candidate's answer likely is
+  std::vector<TriggerBox> triggers_;  // every trigger in Bullet, by slot
   std::uint64_t overlapPass_ = 0;           // FindTouching calls so far
   std::uint32_t nextEpoch_ = 1;
 };

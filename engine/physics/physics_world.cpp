@@ -11,7 +11,8 @@ namespace engine {
 
 PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
     : settings_(settings), scene_(std::make_unique<BulletScene>(settings_)) {
-  touching_.reserve(256);
+  fresh_.reserve(256);
+  retested_.reserve(256);
   events_.reserve(256);
   pending_.reserve(256);
 }
@@ -67,10 +68,11 @@ void PhysicsWorld::FixedStep(World& world) {
   MovedTransforms* moved = world.GetService<MovedTransforms>();
   scene_->Prepare(moved, true);
   scene_->Step(world.time().fixedDeltaTime, moved);
-  touching_.clear();
-  scene_->FindTouching(touching_);
+  fresh_.clear();
+  retested_.clear();
+  scene_->FindTouching(fresh_, retested_);
   events_.clear();
-  pairs_.Update(touching_, events_);
+  pairs_.Update(fresh_, retested_, events_);
   Dispatch();
 }
 

@@ -78,7 +78,8 @@ class PhysicsWorld final : public WorldSystem {
   PhysicsSettings settings_;
   std::unique_ptr<BulletScene> scene_;
   TriggerPairs pairs_;
-  std::vector<TriggerContact> touching_;
+  std::vector<TriggerContact> fresh_;      // pairs worked out again this step that touch
+  std::vector<std::uint64_t> retested_;  // orders of the colliders whose pairs were worked out again
   std::vector<TriggerEvent> events_;
   std::vector<PendingEvent> pending_;
   std::uint64_t nextOrder_ = 0;

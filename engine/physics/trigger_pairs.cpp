@@ -19,28 +19,48 @@ TriggerContact TriggerPairs::MakeContact(std::uint64_t orderA, int slotA, std::u
 }
 
 void TriggerPairs::Update(std::vector<TriggerContact>& touching, std::vector<TriggerEvent>& events) {
-  std::sort(touching.begin(), touching.end(), Before);
-  touching.erase(std::unique(touching.begin(), touching.end(), Same), touching.end());
+  Merge(touching, [](const TriggerContact&) { return true; }, events);
+}
 
-  // Exits: pairs of the last step that no longer touch.
-  std::size_t j = 0;
-  for (const TriggerContact& old : pairs_) {
-    while (j < touching.size() && Before(touching[j], old)) ++j;
-    if (j == touching.size() || !Same(touching[j], old)) {
-      events.push_back({TriggerPhase::Exit, old.firstSlot, old.secondSlot});
-    }
-  }
-  // Enters: touching pairs the last step did not have.
+void TriggerPairs::Update(std::vector<TriggerContact>& fresh, std::vector<std::uint64_t>& retested,
+                          std::vector<TriggerEvent>& events) {
+  std::sort(retested.begin(), retested.end());
+  auto named = [&](std::uint64_t order) { return std::binary_search(retested.begin(), retested.end(), order); };
+  Merge(fresh, [&](const TriggerContact& c) { return named(c.first) || named(c.second); }, events);
+}
+
+template <typename Retested>
+void TriggerPairs::Merge(std::vector<TriggerContact>& fresh, Retested&& retested, std::vector<TriggerEvent>& events) {
+  std::sort(fresh.begin(), fresh.end(), Before);
+  fresh.erase(std::unique(fresh.begin(), fresh.end(), Same), fresh.end());
+
+  // This step's pairs: the last step's that were not worked out again, and the fresh ones.
+  // Exits are pairs worked out again that no longer touch, and go before the enters (fresh pairs
+  // that are new), which are appended as they are met.
+  next_.clear();
+  const std::size_t exitsAt = events.size();
+  std::size_t exits = 0;
   std::size_t i = 0;
-  for (const TriggerContact& now : touching) {
-    while (i < pairs_.size() && Before(pairs_[i], now)) ++i;
-    if (i == pairs_.size() || !Same(pairs_[i], now)) {
-      events.push_back({TriggerPhase::Enter, now.firstSlot, now.secondSlot});
+  for (const TriggerContact& old : pairs_) {
+    for (; i < fresh.size() && Before(fresh[i], old); ++i) {
+      next_.push_back(fresh[i]);
+      events.push_back({TriggerPhase::Enter, fresh[i].firstSlot, fresh[i].secondSlot});
+    }
+    if (i < fresh.size() && Same(fresh[i], old)) {
+      next_.push_back(fresh[i++]);
+    } else if (retested(old)) {
+      events.insert(events.begin() + static_cast<std::ptrdiff_t>(exitsAt + exits++),
+                    {TriggerPhase::Exit, old.firstSlot, old.secondSlot});
+    } else {
+      next_.push_back(old);
     }
   }
-  for (const TriggerContact& now : touching) events.push_back({TriggerPhase::Stay, now.firstSlot, now.secondSlot});
-
-  pairs_.assign(touching.begin(), touching.end());
+  for (; i < fresh.size(); ++i) {
+    next_.push_back(fresh[i]);
+    events.push_back({TriggerPhase::Enter, fresh[i].firstSlot, fresh[i].secondSlot});
+  }
+  for (const TriggerContact& now : next_) events.push_back({TriggerPhase::Stay, now.firstSlot, now.secondSlot});
+  pairs_.swap(next_);
 }
 
 void TriggerPairs::Forget(std::uint64_t order) {

@@ -202,4 +202,49 @@ TEST(PhysicsBodies, MovingADynamicBodyPlacesItThere) {
   EXPECT_GT(ball->transform().position().y, 7.8f);
 }
 
+// With no dynamic body in the world there is nothing for Bullet to simulate; a kinematic body
+// still has the velocity of its move, and its new place is where a moving trigger looks for it.
+TEST(PhysicsOnlyKinematicBodies, KeepTheirVelocityAndAreFoundWhereTheyWent) {
+  World world;
+  MakeFloor(world);
+  GameObject* walker = MakeObject(world, "Walker", {-20, 1, 0});
+  AddSphere(walker, 0.5f);
+  Rigidbody* body = AddBody(walker, true);
+  GameObject* zone = MakeObject(world, "Zone", {-20, 1, 0});
+  AddBox(zone, {1, 1, 1}, true);
+  auto log = std::make_shared<EventLog>();
+  Listen(zone, log);
+  world.Step(kStep);
+
+  // The zone is carried along with the walker, a metre a step: always around it.
+  for (int i = 1; i <= 10; ++i) {
+    log->clear();
+    for (GameObject* o : {walker, zone}) o->transform().SetPosition({-20.0f + static_cast<float>(i), 1, 0});
+    world.Step(kStep);
+    EXPECT_NEAR(body->velocity().x, 1.0f / kStep, 0.01f) << "step " << i;
+    EXPECT_EQ(Count(*log, "stay Zone<-Walker"), 1) << "step " << i;
+  }
+  world.Step(kStep);
+  EXPECT_NEAR(body->velocity().x, 0.0f, 1e-4f) << "standing";
+
+  // A dynamic body dropped in later falls, and the walker pushes it along.
+  GameObject* crate = MakeObject(world, "Crate", {-8, 0.6f, 0});
+  AddBox(crate, {1, 1, 1});
+  AddBody(crate, false);
+  for (int i = 0; i < 25; ++i) world.Step(kStep);
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.02f) << "it came to rest on the floor";
+  for (int i = 0; i < 40; ++i) {
+    walker->transform().Translate({0.05f, 0, 0});
+    world.Step(kStep);
+  }
+  EXPECT_GT(crate->transform().position().x, walker->transform().position().x + 0.9f);
+
+  // Gone again: the walker keeps going on its own.
+  world.Destroy(crate);
+  world.Step(kStep);
+  walker->transform().Translate({0.1f, 0, 0});
+  world.Step(kStep);
+  EXPECT_NEAR(body->velocity().x, 0.1f / kStep, 0.01f);
+}
+
 }  // namespace

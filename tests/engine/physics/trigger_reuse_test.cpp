@@ -1,5 +1,5 @@
-// A trigger keeps its overlap answers between steps while neither side moves. Each case below
-// changes one side in a way that must be noticed (or leaves it be, so the remembered answer is
+// A trigger pair stands from step to step while neither side moves. Each case below changes one
+// side in a way that must be noticed (or leaves it be, so the pair of the step before is
 // used), and checks every step against where the shapes really are.
 
 #include <gtest/gtest.h>
@@ -199,6 +199,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {MoveHolder({0, 0, 0}), 0},
                    {MoveHolder({0.1f, 0.1f, 0}), 1}}},
         // Turned 45 degrees about z the gate is a diamond whose edge passes 0.34 m from the ball.
+        // The gate moves away and stands; the ball then comes to it, and goes where it was.
+        ReuseCase{"BallMeetsTheGateWhereItWentTo",
+                  Ball(false, Body::None, {3, 0, 0}),
+                  {{Nothing, 0},
+                   {MoveHolder({5, 0, 0}), 0},
+                   {Nothing, 0},
+                   {MoveOther(kIn + vec3{5, 0, 0}), 1},
+                   {MoveOther(kIn), 0},
+                   {MoveOther(kOut + vec3{5, 0, 0}), 0},
+                   {MoveOther(kInBeside + vec3{5, 0, 0}), 1}}},
         ReuseCase{"GateTurned",
                   Ball(false, Body::None, kIn),
                   {{Nothing, 1},
