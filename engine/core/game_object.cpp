@@ -12,6 +12,7 @@ GameObject::~GameObject() = default;
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  transform_.NoteTreeChanged();
   world_->OnActiveChanged(*this);
 }
 
@@ -20,6 +21,7 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
   c.owner_ = this;
   world_->shelves_.components.MakeRoom(components_);
   components_.push_back(std::move(component));
+  transform_.NoteTreeChanged();
   world_->OnComponentAdded(c);
   return c;
 }

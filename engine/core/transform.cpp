@@ -96,7 +96,12 @@ std::vector<Transform*>& Transform::SiblingList() {
   return parent_ ? parent_->children_ : owner_->world().roots_;
 }
 
+void Transform::NoteTreeChanged() {
+  for (Transform* t = this; t; t = t->parent_) ++t->treeVersion_;
+}
+
 void Transform::DetachFromParent() {
+  if (parent_) parent_->NoteTreeChanged();
   auto& list = SiblingList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   parent_ = nullptr;
@@ -118,6 +123,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   std::vector<Transform*>& siblings = SiblingList();
   owner_->world().shelves_.children.MakeRoom(siblings);
   siblings.push_back(this);
+  if (parent_) parent_->NoteTreeChanged();
 
   if (worldPositionStays) {
     vec3 parentScale = parent_ ? parent_->lossyScale() : vec3(1.0f);
@@ -151,12 +157,14 @@ void Transform::SetSiblingIndex(int index) {
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   index = std::clamp(index, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + index, this);
+  if (parent_) parent_->NoteTreeChanged();
 }
 
 void Transform::SetAsLastSibling() {
   auto& list = SiblingList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   list.push_back(this);
+  if (parent_) parent_->NoteTreeChanged();
 }
 
 Transform* Transform::Find(std::string_view path) const {
