@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -12,8 +13,10 @@ class Camera;
 namespace game {
 
 // A label in the world that turns its front to the main camera every frame. It turns only after
-// the camera or the label moved: the same poses would give the same turn, and turning marks the
-// label's whole subtree as moved.
+// the camera or the label moved, and then only when the way from the camera, the label's parent
+// or its own turn is not what it was at the last turn: the same inputs would give the same turn,
+// and turning marks the label's whole subtree as moved. Things are often put again where they
+// stood, which counts as a move.
 class UIRotate final : public engine::Component {
  public:
   engine::Ref<engine::Camera> mC;  // the main camera, found when the component is created
@@ -25,10 +28,14 @@ class UIRotate final : public engine::Component {
   void Update() override;
 
  private:
-  // What the last turn was worked out from: the camera and both transforms' pose versions.
+  // What the last turn was worked out from: the camera and both transforms' pose versions, the
+  // way from the camera, the parent's turn and the local turn it gave.
   engine::Ref<engine::Camera> turnedTo_;
   std::uint64_t cameraPose_ = 0;
   std::uint64_t ownPose_ = 0;
+  engine::vec3 away_{0.0f};
+  engine::quat parentTurn_ = engine::math::Identity();
+  engine::quat turn_ = engine::math::Identity();
 };
 
 }  // namespace game
