@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
-#include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -13,10 +12,8 @@ class Camera;
 namespace game {
 
 // A label in the world that turns its front to the main camera every frame. It turns only after
-// the camera or the label moved, and then only when the way from the camera, the label's parent
-// or its own turn is not what it was at the last turn: the same inputs would give the same turn,
-// and turning marks the label's whole subtree as moved. Things are often put again where they
-// stood, which counts as a move.
+// the camera or the label moved: the same poses would give the same turn, and turning marks the
+// label's whole subtree as moved.
 class UIRotate final : public engine::Component {
  public:
   engine::Ref<engine::Camera> mC;  // the main camera, found when the component is created
@@ -28,14 +25,10 @@ class UIRotate final : public engine::Component {
   void Update() override;
 
  private:
-  // What the last turn was worked out from: the camera and both transforms' pose versions, the
-  // way from the camera, the parent's turn and the local turn it gave.
+  // What the last turn was worked out from: the camera and both transforms' pose versions.
   engine::Ref<engine::Camera> turnedTo_;
   std::uint64_t cameraPose_ = 0;
   std::uint64_t ownPose_ = 0;
-  engine::vec3 away_{0.0f};
-  engine::quat parentTurn_ = engine::math::Identity();
-  engine::quat turn_ = engine::math::Identity();
 };
 
 }  // namespace game
