@@ -59,6 +59,7 @@ PacingReport RunAutoplay(Session& session, const Options& options, long frameBud
   const std::string levelName = LevelName(options);
   Autoplayer player(seed);
   SceneScanner scanner;
+  Areas areas;
   std::vector<PacingReport> levels;        // the levels played to their end, in order
   std::optional<PacingRecorder> recorder;  // the level in play; none while a replay loads
   engine::Ref<engine::GameObject> level;   // only compared, never followed: it reads empty once gone
@@ -94,7 +95,7 @@ PacingReport RunAutoplay(Session& session, const Options& options, long frameBud
     if (recorder) {
       if (player.LookDue(t)) {
         const SceneScan scan = scanner.Scan(world);
-        const ShopView view = ReadShop(world, scan);
+        const ShopView view = ReadShop(world, scan, areas);
         player.Think(view, t);
         recorder->Look(scan, view.player ? view.player->wallet : 0, player.goal().task, t - levelStart);
       }

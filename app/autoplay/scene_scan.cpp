@@ -77,72 +77,97 @@ SceneScanner::Kind SceneScanner::KindOf(const engine::Component& component) {
   return Classify(type);  // a full table still answers, only slower
 }
 
-void SceneScanner::Visit(engine::GameObject& object, SceneScan& scan) {
-  if (!object.activeInHierarchy()) return;
-  bool leaf = false;
-  for (const auto& owned : object.components()) {
-    engine::Component* c = owned.get();
-    if (!c->enabled()) continue;
-    switch (KindOf(*c)) {
-      case Kind::Other:
-        break;
-      case Kind::Item:
-        scan.items.push_back(static_cast<game::ItemControl*>(c));
-        leaf = true;
-        break;
-      case Kind::Pad:
-        scan.pads.push_back(static_cast<game::Trigger*>(c));
-        break;
-      case Kind::Pile:
-        scan.piles.push_back(static_cast<game::MoneyTrigger*>(c));
-        leaf = true;
-        break;
-      case Kind::LooseMoney:
-        scan.looseMoney.push_back(static_cast<game::MoneyAddOne*>(c));
-        break;
-      case Kind::StartMoney:
-        scan.startMoney.push_back(static_cast<game::StartCoin*>(c));
-        break;
-      case Kind::Spawner:
-        scan.spawners.push_back(static_cast<game::SpawnOri*>(c));
-        break;
-      case Kind::Maker:
-        scan.makers.push_back(static_cast<game::MakerDesk*>(c));
-        break;
-      case Kind::MakerInput:
-        scan.makerInputs.push_back(static_cast<game::OnlyPut*>(c));
-        break;
-      case Kind::MakerOutput:
-        scan.makerOutputs.push_back(static_cast<game::OnlyTake*>(c));
-        break;
-      case Kind::Shelf:
-        scan.shelves.push_back(static_cast<game::PutDown*>(c));
-        break;
-      case Kind::Desk:
-        scan.desks.push_back(static_cast<game::CashierDesk*>(c));
-        break;
-      case Kind::Trash:
-        scan.trash.push_back(static_cast<game::Trash*>(c));
-        break;
-      case Kind::Thief:
-        scan.thieves.push_back(static_cast<game::AIThief*>(c));
-        break;
-      case Kind::Customer:
-        scan.customers.push_back(static_cast<game::AICus*>(c));
-        break;
-      case Kind::Worker:
-        scan.workers.push_back(static_cast<game::AIWorker*>(c));
-        break;
+void SceneScanner::Visit(engine::GameObject& object, std::vector<Find>& into) {
+  ++visits_;
+  Subtree& known = subtrees_[&object];  // stays put while the table grows below
+  const std::uint64_t version = object.transform().treeVersion();
+  if (known.object.get() == &object && known.treeVersion == version) {
+    into.insert(into.end(), known.finds.begin(), known.finds.end());
+    return;
+  }
+  known.object = &object;
+  known.treeVersion = version;
+  known.finds.clear();
+  // Its parent is active, or it would not be walked: whether it is active is its own business,
+  // so what is found below it depends on the subtree alone.
+  if (object.activeInHierarchy()) {
+    bool leaf = false;
+    for (const auto& owned : object.components()) {
+      engine::Component* c = owned.get();
+      if (!c->enabled()) continue;
+      const Kind kind = KindOf(*c);
+      if (kind == Kind::Other) continue;
+      known.finds.push_back({kind, c});
+      // Below an item there are only its nine looks, below a pile only its stacked coins.
+      leaf = leaf || kind == Kind::Item || kind == Kind::Pile;
+    }
+    if (!leaf) {
+      for (engine::Transform* child : object.transform().children()) Visit(child->gameObject(), known.finds);
     }
   }
-  // Below an item there are only its nine looks, below a pile only its stacked coins.
-  if (leaf) return;
-  for (engine::Transform* child : object.transform().children()) Visit(child->gameObject(), scan);
+  into.insert(into.end(), known.finds.begin(), known.finds.end());
+}
+
+void SceneScanner::File(const Find& find, SceneScan& scan) {
+  engine::Component* c = find.component;
+  switch (find.kind) {
+    case Kind::Other:
+      break;
+    case Kind::Item:
+      scan.items.push_back(static_cast<game::ItemControl*>(c));
+      break;
+    case Kind::Pad:
+      scan.pads.push_back(static_cast<game::Trigger*>(c));
+      break;
+    case Kind::Pile:
+      scan.piles.push_back(static_cast<game::MoneyTrigger*>(c));
+      break;
+    case Kind::LooseMoney:
+      scan.looseMoney.push_back(static_cast<game::MoneyAddOne*>(c));
+      break;
+    case Kind::StartMoney:
+      scan.startMoney.push_back(static_cast<game::StartCoin*>(c));
+      break;
+    case Kind::Spawner:
+      scan.spawners.push_back(static_cast<game::SpawnOri*>(c));
+      break;
+    case Kind::Maker:
+      scan.makers.push_back(static_cast<game::MakerDesk*>(c));
+      break;
+    case Kind::MakerInput:
+      scan.makerInputs.push_back(static_cast<game::OnlyPut*>(c));
+      break;
+    case Kind::MakerOutput:
+      scan.makerOutputs.push_back(static_cast<game::OnlyTake*>(c));
+      break;
+    case Kind::Shelf:
+      scan.shelves.push_back(static_cast<game::PutDown*>(c));
+      break;
+    case Kind::Desk:
+      scan.desks.push_back(static_cast<game::CashierDesk*>(c));
+      break;
+    case Kind::Trash:
+      scan.trash.push_back(static_cast<game::Trash*>(c));
+      break;
+    case Kind::Thief:
+      scan.thieves.push_back(static_cast<game::AIThief*>(c));
+      break;
+    case Kind::Customer:
+      scan.customers.push_back(static_cast<game::AICus*>(c));
+      break;
+    case Kind::Worker:
+      scan.workers.push_back(static_cast<game::AIWorker*>(c));
+      break;
+  }
 }
 
 SceneScan SceneScanner::Scan(engine::World& world) {
+  if (++scans_ % kForgetEvery == 0) std::erase_if(subtrees_, [](const auto& entry) { return !entry.second.object; });
+  visits_ = 0;
+  finds_.clear();
+  for (engine::Transform* root : world.roots()) Visit(root->gameObject(), finds_);
   SceneScan scan;
-  for (engine::Transform* root : world.roots()) Visit(root->gameObject(), scan);
+  for (const Find& find : finds_) File(find, scan);
   scan.player = game::PlayerMove::playerMove.get();
   if (scan.player && !scan.player->gameObject().activeInHierarchy()) scan.player = nullptr;
   if (scan.player) scan.hand = scan.player->gameObject().GetComponentInChildren<game::PlayerHand>();

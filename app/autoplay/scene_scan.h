@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
+
+#include "engine/core/object.h"
 
 namespace engine {
 class Component;
@@ -58,10 +61,15 @@ struct SceneScan {
 
 // Walks the scene for a SceneScan. It remembers what each component class it met is, in a small
 // table hashed by the class's type_info, so a walk over thousands of components costs one probe
-// each.
+// each. It also remembers what it found below each object, with the object's tree version: a
+// subtree in which nothing was added, removed or switched since is not walked again, its finds
+// are taken as they were. Most of the shop stands still between two looks.
 class SceneScanner {
  public:
   SceneScan Scan(engine::World& world);
+
+  // Objects walked in the last scan, remembered ones taken whole included.
+  std::size_t lastVisits() const { return visits_; }
 
  private:
   enum class Kind : std::uint8_t;
@@ -69,14 +77,31 @@ class SceneScanner {
     const std::type_info* type = nullptr;  // null: a free slot
     Kind kind{};
   };
+  struct Find {
+    Kind kind;
+    engine::Component* component;
+  };
+  // What a walk below one object found, in scene order.
+  struct Subtree {
+    engine::Ref<engine::GameObject> object;  // a recycled address is another object: reads null
+    std::uint64_t treeVersion = 0;
+    std::vector<Find> finds;
+  };
   // A power of two, a few times the hundred or so component classes of engine and game.
   static constexpr std::size_t kClassSlots = 256;
+  // Every so many scans, subtrees of destroyed objects are forgotten.
+  static constexpr std::size_t kForgetEvery = 64;
 
   Kind KindOf(const engine::Component& component);
   static Kind Classify(const std::type_info& type);
-  void Visit(engine::GameObject& object, SceneScan& scan);
+  void Visit(engine::GameObject& object, std::vector<Find>& into);
+  static void File(const Find& find, SceneScan& scan);
 
   std::array<KnownClass, kClassSlots> classes_{};
+  std::unordered_map<const engine::GameObject*, Subtree> subtrees_;
+  std::vector<Find> finds_;
+  std::size_t scans_ = 0;
+  std::size_t visits_ = 0;
 };
 
 }  // namespace app::autoplay

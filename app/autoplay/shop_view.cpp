@@ -38,22 +38,51 @@ bool Area::Contains(vec3 point, float margin) const {
   return std::fabs(point.x - centre.x) <= inner.x && std::fabs(point.z - centre.z) <= inner.y;
 }
 
+namespace {
+
+const engine::BoxCollider* TriggerBox(const engine::GameObject& object) {
+  for (const auto& component : object.components()) {
+    const auto* box = dynamic_cast<const engine::BoxCollider*>(component.get());
+    if (box && box->isTrigger) return box;
+  }
+  return nullptr;
+}
+
+Area BoxArea(const engine::Transform& t, const engine::BoxCollider& box) {
+  // The box's corners in world space; their spread on the floor is the footprint.
+  vec2 low(1e9f), high(-1e9f);
+  for (int corner = 0; corner < 8; ++corner) {
+    const vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
+    const vec3 p = t.TransformPoint(box.center + sign * box.size * 0.5f);
+    low = glm::min(low, vec2(p.x, p.z));
+    high = glm::max(high, vec2(p.x, p.z));
+  }
+  const vec3 c = t.TransformPoint(box.center);
+  return Area{vec3((low.x + high.x) * 0.5f, c.y, (low.y + high.y) * 0.5f), (high - low) * 0.5f};
+}
+
+}  // namespace
+
 Area Area::Of(const engine::GameObject& object) {
   const engine::Transform& t = object.transform();
-  for (const auto* box : object.GetComponents<engine::BoxCollider>()) {
-    if (!box->isTrigger) continue;
-    // The box's corners in world space; their spread on the floor is the footprint.
-    vec2 low(1e9f), high(-1e9f);
-    for (int corner = 0; corner < 8; ++corner) {
-      const vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
-      const vec3 p = t.TransformPoint(box->center + sign * box->size * 0.5f);
-      low = glm::min(low, vec2(p.x, p.z));
-      high = glm::max(high, vec2(p.x, p.z));
-    }
-    const vec3 c = t.TransformPoint(box->center);
-    return Area{vec3((low.x + high.x) * 0.5f, c.y, (low.y + high.y) * 0.5f), (high - low) * 0.5f};
-  }
+  if (const engine::BoxCollider* box = TriggerBox(object)) return BoxArea(t, *box);
   return Area{t.position(), vec2(kPointArea)};
+}
+
+Area Areas::Of(const engine::GameObject& object) {
+  if (++reads_ % kForgetEvery == 0) std::erase_if(known_, [](const auto& entry) { return !entry.second.object; });
+  const engine::Transform& t = object.transform();
+  const engine::BoxCollider* box = TriggerBox(object);
+  if (!box) return Area{t.position(), vec2(kPointArea)};
+  const std::uint64_t pose = t.poseVersion();
+  Known& known = known_[&object];
+  if (known.object.get() == &object && known.box.get() == box && known.pose == pose && known.center == box->center &&
+      known.size == box->size) {
+    return known.area;
+  }
+  ++workedOut_;
+  known = Known{&object, box, pose, box->center, box->size, BoxArea(t, *box)};
+  return known.area;
 }
 
 namespace {
@@ -73,7 +102,7 @@ PlayerView ReadPlayer(engine::World& world, const SceneScan& scan) {
   return p;
 }
 
-void ReadMakers(const SceneScan& scan, ShopView& view) {
+void ReadMakers(const SceneScan& scan, Areas& areas, ShopView& view) {
   for (game::MakerDesk* desk : scan.makers) {
     MakerView m;
     m.out = desk->spawnType;
@@ -84,13 +113,13 @@ void ReadMakers(const SceneScan& scan, ShopView& view) {
     bool hasInput = false, hasOutput = false;
     for (game::OnlyPut* zone : scan.makerInputs) {
       if (zone->Desk() != desk) continue;
-      m.input = Area::Of(zone->gameObject());
+      m.input = areas.Of(zone->gameObject());
       m.in = zone->putType;
       hasInput = true;
     }
     for (game::OnlyTake* zone : scan.makerOutputs) {
       if (zone->Desk() != desk) continue;
-      m.output = Area::Of(zone->gameObject());
+      m.output = areas.Of(zone->gameObject());
       hasOutput = true;
     }
     if (hasInput && hasOutput) view.makers.push_back(m);
@@ -99,16 +128,16 @@ void ReadMakers(const SceneScan& scan, ShopView& view) {
 
 }  // namespace
 
-ShopView ReadShop(engine::World& world, const SceneScan& scan) {
+ShopView ReadShop(engine::World& world, const SceneScan& scan, Areas& areas) {
   ShopView view;
   if (scan.player) view.player = ReadPlayer(world, scan);
 
   for (game::Trigger* pad : scan.pads) {
     if (pad->unlock || pad->needNum <= 0) continue;  // paid, or not started yet
-    view.pads.push_back(PadView{Area::Of(pad->gameObject()), pad->type, pad->typeNum, pad->needNum, pad->isLocked});
+    view.pads.push_back(PadView{areas.Of(pad->gameObject()), pad->type, pad->typeNum, pad->needNum, pad->isLocked});
   }
   for (game::MoneyTrigger* pile : scan.piles) {
-    view.piles.push_back(PileView{Area::Of(pile->gameObject()), pile->onTable});
+    view.piles.push_back(PileView{areas.Of(pile->gameObject()), pile->onTable});
   }
   for (game::MoneyAddOne* money : scan.looseMoney) {
     if (!money->isGet) view.looseMoney.push_back(money->transform().position());
@@ -118,23 +147,23 @@ ShopView ReadShop(engine::World& world, const SceneScan& scan) {
     if (!heap->take && first) view.looseMoney.push_back(first->position());
   }
   for (game::SpawnOri* spawner : scan.spawners) {
-    SpawnerView s{Area::Of(spawner->gameObject()), spawner->spawnType, 0};
+    SpawnerView s{areas.Of(spawner->gameObject()), spawner->spawnType, 0};
     for (int i = 0; i < spawner->maxNum(); ++i) s.ready += spawner->IsReady(i) ? 1 : 0;
     view.spawners.push_back(s);
   }
-  ReadMakers(scan, view);
+  ReadMakers(scan, areas, view);
   for (game::PutDown* shelf : scan.shelves) {
-    view.shelves.push_back(ShelfView{Area::Of(shelf->gameObject()), shelf->finType, shelf->count(), shelf->maxCount()});
+    view.shelves.push_back(ShelfView{areas.Of(shelf->gameObject()), shelf->finType, shelf->count(), shelf->maxCount()});
   }
   for (game::CashierDesk* desk : scan.desks) {
     const bool waiting = desk->nowCus && !desk->serving();
-    view.desks.push_back(DeskView{Area::Of(desk->gameObject()), desk->hired(), waiting});
+    view.desks.push_back(DeskView{areas.Of(desk->gameObject()), desk->hired(), waiting});
   }
   for (game::AIThief* thief : scan.thieves) {
     const bool fleeing = thief->takeOver && !thief->runaway && !thief->caught() && thief->lootCount() > 0;
     view.thieves.push_back(ThiefView{thief->transform().position(), fleeing});
   }
-  if (!scan.trash.empty()) view.trash = Area::Of(scan.trash.front()->gameObject());
+  if (!scan.trash.empty()) view.trash = areas.Of(scan.trash.front()->gameObject());
   return view;
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "game/production/item_type.h"
 #include "game/unlock/trigger_type.h"
 
 namespace engine {
+class BoxCollider;
 class GameObject;
 class World;
 }  // namespace engine
@@ -99,6 +104,30 @@ struct ShopView {
   std::optional<Area> trash;
 };
 
-ShopView ReadShop(engine::World& world, const SceneScan& scan);
+// Area::Of for the things a look reads, remembered with what they were worked out from: the object's
+// pose version and its trigger box's centre and size. Pads, shelves and desks stand still, so most
+// looks take their areas as they were.
+class Areas {
+ public:
+  Area Of(const engine::GameObject& object);
+  // Areas worked out afresh so far, remembered ones not counted.
+  std::size_t workedOut() const { return workedOut_; }
+
+ private:
+  struct Known {
+    engine::Ref<const engine::GameObject> object;  // a recycled address is another object: reads null
+    engine::Ref<const engine::BoxCollider> box;
+    std::uint64_t pose = 0;
+    engine::vec3 center{0.0f}, size{0.0f};
+    Area area;
+  };
+  static constexpr std::size_t kForgetEvery = 4096;  // reads between forgetting destroyed objects
+
+  std::unordered_map<const engine::GameObject*, Known> known_;
+  std::size_t reads_ = 0;
+  std::size_t workedOut_ = 0;
+};
+
+ShopView ReadShop(engine::World& world, const SceneScan& scan, Areas& areas);
 
 }  // namespace app::autoplay

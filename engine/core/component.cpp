@@ -16,6 +16,7 @@ World& Component::world() const { return owner_->world(); }
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  owner_->transform().NoteTreeChanged();
   world().OnEnabledChanged(*this);
 }
 

@@ -13,6 +13,7 @@ void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
   transform_.NoteSubtreeChange();
+  transform_.NoteTreeChanged();
   world_->OnActiveChanged(*this);
 }
 
@@ -22,6 +23,7 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
   world_->shelves_.components.MakeRoom(components_);
   components_.push_back(std::move(component));
   transform_.NoteSubtreeChange();
+  transform_.NoteTreeChanged();
   world_->OnComponentAdded(c);
   return c;
 }

@@ -101,8 +101,17 @@ std::vector<Transform*>& Transform::SiblingList() {
   return parent_ ? parent_->children_ : owner_->world().roots_;
 }
 
-void Transform::DetachFromParent() {
+void Transform::NoteTreeChanged() {
+  for (Transform* t = this; t; t = t->parent_) ++t->treeVersion_;
+}
+
+void Transform::NoteHierarchyChange() {
   NoteSubtreeChange();
+  if (parent_) parent_->NoteTreeChanged();
+}
+
+void Transform::DetachFromParent() {
+  NoteHierarchyChange();
   auto& list = SiblingList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   parent_ = nullptr;
@@ -124,7 +133,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   std::vector<Transform*>& siblings = SiblingList();
   owner_->world().shelves_.children.MakeRoom(siblings);
   siblings.push_back(this);
-  NoteSubtreeChange();
+  NoteHierarchyChange();
 
   if (worldPositionStays) {
     vec3 parentScale = parent_ ? parent_->lossyScale() : vec3(1.0f);
@@ -158,14 +167,14 @@ void Transform::SetSiblingIndex(int index) {
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   index = std::clamp(index, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + index, this);
-  NoteSubtreeChange();
+  NoteHierarchyChange();
 }
 
 void Transform::SetAsLastSibling() {
   auto& list = SiblingList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   list.push_back(this);
-  NoteSubtreeChange();
+  NoteHierarchyChange();
 }
 
 Transform* Transform::Find(std::string_view path) const {

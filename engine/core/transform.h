@@ -89,6 +89,12 @@ class Transform final : public Object {
   Transform* Find(std::string_view path) const;
   bool IsChildOf(const Transform& ancestor) const;  // true for itself too
   Transform& root();
+  // Moves on whenever what a walk over this subtree meets may have changed: an object added,
+  // removed, reordered or switched on or off in it, a component added, removed, enabled or
+  // disabled in it. Poses do not count. The same count means the same objects and components.
+  std::uint64_t treeVersion() const { return treeVersion_; }
+  // Notes such a change here: this transform's count and every ancestor's move on.
+  void NoteTreeChanged();
 
  private:
   friend class GameObject;
@@ -96,6 +102,8 @@ class Transform final : public Object {
 
   void MarkDirty();
   static void StampUpFrom(Transform* t);
+  // Its place in the hierarchy changed: the subtree stamps and the parent's tree version hear of it.
+  void NoteHierarchyChange();
   void DetachFromParent();
   std::vector<Transform*>& SiblingList();
 
@@ -108,6 +116,7 @@ class Transform final : public Object {
   mutable mat4 world_{1.0f};
   mutable bool dirty_ = true;
   std::uint64_t poseVersion_ = 0;  // counts the times it went dirty
+  std::uint64_t treeVersion_ = 0;
   int watchId_ = -1;
   bool tracked_ = false;
   std::uint64_t subtreeStamp_ = 0;

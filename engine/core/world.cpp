@@ -486,6 +486,7 @@ void World::RunEndOfFrameDestroys() {
   std::erase_if(incoming_, dead);
   for (Component* c : dyingComponents_) {
     auto& list = c->owner_->components_;
+    c->owner_->transform_.NoteTreeChanged();
     list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
   }
   dyingComponents_.clear();

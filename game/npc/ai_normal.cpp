@@ -59,10 +59,28 @@ void AINormal::FixedUpdate() {
   }
   // Right after SetTarPos the agent may still report 0 or the old path's length.
   if (waitNav) return;
-  transform().LookAt(engine::vec3(lookPos.x, transform().position().y, lookPos.z));
+  FaceLookPos();
   collect = true;
   SetWalk(false);
   Arrived();
+}
+
+void AINormal::FaceLookPos() {
+  engine::Transform& own = transform();
+  const engine::vec3 at = own.position();
+  const engine::vec3 target(lookPos.x, at.y, lookPos.z);
+  const engine::Transform* parent = own.parent();
+  const engine::quat parentTurn = parent ? parent->rotation() : engine::math::Identity();
+  if (faced_ && at == facedFrom_ && target == facedTarget_ && parentTurn == facedParentTurn_ &&
+      own.localRotation() == facedTurn_) {
+    return;
+  }
+  own.LookAt(target);
+  faced_ = true;
+  facedFrom_ = at;
+  facedTarget_ = target;
+  facedParentTurn_ = parentTurn;
+  facedTurn_ = own.localRotation();
 }
 
 bool AINormal::Near(const engine::NavAgent& nav) const {

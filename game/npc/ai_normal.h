@@ -55,9 +55,19 @@ class AINormal : public engine::Component {
  private:
   void SetWalk(bool walking);
   bool Near(const engine::NavAgent& nav) const;
+  // Turns to lookPos about the vertical axis. A character standing where it stood at the last turn,
+  // with the same look point and nothing turned since, keeps its pose: turning would give the same
+  // turn and mark its whole subtree as moved.
+  void FaceLookPos();
 
   bool waitNav = false;  // no arrival until the agent has once reported more than checkRange
   bool missingAgentLogged_ = false;
+  // What the last turn to lookPos was worked out from, and the local turn it gave.
+  bool faced_ = false;
+  engine::vec3 facedFrom_{0.0f};
+  engine::vec3 facedTarget_{0.0f};
+  engine::quat facedParentTurn_ = engine::math::Identity();
+  engine::quat facedTurn_ = engine::math::Identity();
 };
 
 }  // namespace game

@@ -125,15 +125,27 @@ void PlayerMove::Move() {
   }
   const vec3 from = transform().position();
   vec3 to = from + heading * moveSpeed();
-  // The level's walls stop the character; it slides along them. The components are searched in
-  // place, as this runs every physics step.
-  for (const auto& component : gameObject().components()) {
-    const auto* body = dynamic_cast<const engine::Collider*>(component.get());
-    if (!body || body->isTrigger || !body->isActiveAndEnabled()) continue;
-    to = engine::PhysicsWorld::Of(world()).ResolveMove(*body, from, to);
-    break;
-  }
+  // The level's walls stop the character; it slides along them.
+  if (const engine::Collider* solid = Body()) to = engine::PhysicsWorld::Of(world()).ResolveMove(*solid, from, to);
   transform().SetPosition(to);
+}
+
+const engine::Collider* PlayerMove::Body() {
+  // This runs every physics step: the colliders are looked for only after components changed.
+  const std::uint64_t tree = transform().treeVersion();
+  if (!collidersFound_ || collidersAt_ != tree) {
+    colliders_.clear();
+    for (const auto& component : gameObject().components()) {
+      if (auto* collider = dynamic_cast<engine::Collider*>(component.get())) colliders_.emplace_back(collider);
+    }
+    collidersFound_ = true;
+    collidersAt_ = tree;
+  }
+  for (const engine::Ref<engine::Collider>& ref : colliders_) {
+    const engine::Collider* collider = ref.get();
+    if (collider && !collider->isTrigger && collider->isActiveAndEnabled()) return collider;
+  }
+  return nullptr;
 }
 
 void PlayerMove::DropGoneEntries() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/anim/animator.h"
@@ -10,6 +11,7 @@
 
 namespace engine {
 class Camera;
+class Collider;
 }
 
 namespace game {
@@ -107,6 +109,8 @@ class PlayerMove final : public engine::Component {
   void AdvanceShowcase(float elapsed);
   void EndShowcase();
   game::CatchThief* CatchZone() const;
+  // The first solid, active collider on this object, which the walls stop; null when there is none.
+  const engine::Collider* Body();
   // Prop up and holder hidden while chasing, the other way round when not.
   void ShowChase(bool chasing);
 
@@ -115,6 +119,10 @@ class PlayerMove final : public engine::Component {
   engine::vec3 shownScale_{1.0f};         // its own scale, restored by the grow-in
   bool growIn_ = false;
   float desktopSpeed_ = 0.0f;  // above 0 while keys or a stick drive
+  // This object's colliders in component order, found again whenever its tree changed.
+  std::vector<engine::Ref<engine::Collider>> colliders_;
+  bool collidersFound_ = false;
+  std::uint64_t collidersAt_ = 0;  // the tree version they were found at
 };
 
 }  // namespace game

@@ -8,14 +8,25 @@ namespace game {
 
 using engine::vec3;
 
+engine::quat PlayerPose::PitchTurn(float degrees) {
+  if (degrees == turnDegrees_) return turn_;  // 0 and -0 alike: both turn by +0
+  if (degrees == -turnDegrees_) {
+    // The cosine is even and the sine odd, in every bit.
+    return engine::quat(turn_.w, -turn_.x, 0.0f, 0.0f);
+  }
+  // Bit for bit what FromEuler gives for (degrees, 0, 0) without its two turns by zero: those
+  // leave no negative zeros (hence the + 0, which makes -0 into 0).
+  engine::quat q = engine::math::AngleAxis(degrees + 0.0f, engine::math::kRight);
+  q.y = q.z = 0.0f;
+  turnDegrees_ = degrees;
+  turn_ = q;
+  return q;
+}
+
 void PlayerPose::Pitch(engine::Ref<engine::Transform>& limb, float& last, float degrees) {
   engine::Transform* t = limb.get();
   if (!t || degrees == last) return;
-  // The turn about x alone, bit for bit what FromEuler gives for (degrees, 0, 0) without its two
-  // turns by zero: those leave no negative zeros (hence the + 0, which makes -0 into 0).
-  engine::quat q = engine::math::AngleAxis(degrees + 0.0f, engine::math::kRight);
-  q.y = q.z = 0.0f;
-  t->SetLocalRotation(q);
+  t->SetLocalRotation(PitchTurn(degrees));
   last = degrees;
 }
 

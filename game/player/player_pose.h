@@ -33,6 +33,9 @@ class PlayerPose final : public engine::Component {
  private:
   // Writes a limb's pitch only when it changed: a character at rest keeps its pose for free.
   void Pitch(engine::Ref<engine::Transform>& limb, float& last, float degrees);
+  // The turn about x alone. The limbs of a pair swing by opposite pitches, and the turn by -a is
+  // the turn by a with x negated, so the last one worked out serves its mirror too.
+  engine::quat PitchTurn(float degrees);
   // The animator's parameter ids, looked up again when it is another animator or has new ones.
   void LookUpParams(const engine::Animator& animator);
 
@@ -47,6 +50,8 @@ class PlayerPose final : public engine::Component {
   float torsoHeight_ = -1.0f;  // rest height of the torso, taken on the first frame
   // The pitch last written to each limb; NaN until the first write.
   float legLPitch_ = NAN, legRPitch_ = NAN, armLPitch_ = NAN, armRPitch_ = NAN;
+  float turnDegrees_ = NAN;  // the pitch PitchTurn last worked out, and its turn
+  engine::quat turn_{};
 };
 
 }  // namespace game

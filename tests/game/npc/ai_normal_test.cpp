@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -99,6 +100,31 @@ TEST_F(AINormalTest, StandingAtTheTargetArrivesOncePerStep) {
   EXPECT_EQ(ai.arrivals() - before, 50);
   EXPECT_TRUE(ai.collect);
   EXPECT_FALSE(Walking(ai));
+}
+
+// Standing still at its target it keeps its pose; it turns again as soon as the turn it would be
+// given differs: after someone else turned it, or for a new look point.
+TEST_F(AINormalTest, AtRestItTurnsOnlyWhenItsFacingWouldChange) {
+  ProbeAI& ai = MakeCharacter(vec3(0.0f, 0.0f, -10.0f));
+  ai.SetTarPos(vec3(0.0f), false);
+  ASSERT_TRUE(StepUntilArrived(ai));
+  StepSteps(120);  // come to rest
+  engine::Transform& body = ai.transform();
+  const vec3 at = body.position();
+  const std::uint64_t pose = body.poseVersion();
+  const int arrivals = ai.arrivals();
+  StepSteps(10);
+  ASSERT_EQ(ai.arrivals() - arrivals, 10);
+  ASSERT_EQ(body.position(), at) << "the agent lets a resting character stand";
+  EXPECT_EQ(body.poseVersion(), pose) << "not turned again";
+
+  body.SetEulerAngles(vec3(0.0f, 123.0f, 0.0f));
+  StepSteps(1);
+  EXPECT_GT(glm::dot(body.forward(), ai.lookDirections.back()), 0.9999f) << "turned back to the look point";
+
+  ai.lookPos = body.position() + vec3(5.0f, 0.0f, 0.0f);
+  StepSteps(1);
+  EXPECT_GT(glm::dot(body.forward(), vec3(1.0f, 0.0f, 0.0f)), 0.9999f) << "turned to the new look point";
 }
 
 TEST_F(AINormalTest, CheckRangeIsReadAfreshEveryStep) {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "engine/physics/collider.h"
 #include "game/core/ui_manager.h"
@@ -138,6 +139,53 @@ TEST_F(PlayerMoveTest, AWallStopsTheCharacter) {
   const float x = player->transform().position().x;
   EXPECT_GT(x, 2.5f);  // it did walk up to the wall
   EXPECT_LE(x, 3.5f - 0.45f + 0.02f);
+}
+
+// The walls stop the character by its first solid, active collider as its colliders are now, also
+// when they changed while it walked.
+TEST_F(PlayerMoveTest, TheWallsStopTheCharacterByTheBodyItHasNow) {
+  struct Case {
+    const char* name;
+    std::function<void(engine::GameObject& root)> change;
+    bool stopped;
+  };
+  const Case cases[] = {
+      {"nothing changed", [](engine::GameObject&) {}, true},
+      {"its body switched off",
+       [](engine::GameObject& root) { root.GetComponent<engine::CapsuleCollider>()->SetEnabled(false); }, false},
+      {"its body made a trigger",
+       [](engine::GameObject& root) { root.GetComponent<engine::CapsuleCollider>()->isTrigger = true; }, false},
+      {"another body added after the first was switched off",
+       [](engine::GameObject& root) {
+         auto* first = root.GetComponent<engine::CapsuleCollider>();
+         first->SetEnabled(false);
+         auto* second = root.AddComponent<engine::CapsuleCollider>();
+         second->radius = first->radius;
+         second->height = first->height;
+         second->center = first->center;
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakePlayer();
+    engine::GameObject* wall = world.CreateObject("Wall");
+    wall->transform().SetPosition(vec3(4.0f, 1.0f, 0.0f));
+    wall->AddComponent<engine::BoxCollider>()->size = vec3(1.0f, 2.0f, 20.0f);
+    HoldAt({400.0f, 0.0f}, 4);
+    ASSERT_LT(player->transform().position().x, 2.0f);
+    c.change(player->gameObject());
+    for (int i = 0; i < 100; ++i) Drag(Screen({400.0f, 0.0f}));
+    const float x = player->transform().position().x;
+    if (c.stopped) {
+      EXPECT_LE(x, 3.5f - 0.45f + 0.02f);
+    } else {
+      EXPECT_GT(x, 4.5f) << "through the wall";
+    }
+    world.Destroy(&player->gameObject());
+    world.Destroy(wall);
+    Frame();
+  }
 }
 
 }  // namespace

@@ -145,6 +145,22 @@ TEST(PlayerPoseWalk, LegsSwingOppositeWaysAndStandStraightOnceTheWalkEnds) {
   ExpectPitch(*ch.pose->legR, 0.0f);
 }
 
+// A pair of limbs swinging by opposite pitches shares one sine and cosine: the turn by -a must be
+// the turn by a with x negated, in every bit, once normalised as a limb stores it.
+TEST(PlayerPoseWalk, TheTurnByMinusAIsTheTurnByAMirroredBitForBit) {
+  std::vector<float> pitches = {1e-30f, 0.5f, 1.0f, 35.0f, 45.0f, 75.0f, 90.0f, 150.0f, 179.99f, 180.0f};
+  for (int i = 1; i <= 20000; ++i) pitches.push_back(PlayerPose::kLegSwing * std::sin(static_cast<float>(i) * 0.0137f));
+  int mismatches = 0;
+  for (float a : pitches) {
+    const engine::quat plus = glm::normalize(engine::math::FromEuler({a, 0.0f, 0.0f}));
+    const engine::quat minus = glm::normalize(engine::math::FromEuler({-a, 0.0f, 0.0f}));
+    const bool mirrored = std::bit_cast<std::uint32_t>(minus.w) == std::bit_cast<std::uint32_t>(plus.w) &&
+                          std::bit_cast<std::uint32_t>(minus.x) == std::bit_cast<std::uint32_t>(-plus.x);
+    if (!mirrored && ++mismatches <= 5) ADD_FAILURE() << "pitch " << a;
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 TEST(AnimatorParamIds, AnIdStaysWithItsParameterAsOthersAreAdded) {
   Animator a;
   EXPECT_EQ(a.ParamId("Walk"), -1);
