@@ -28,9 +28,6 @@ constexpr float kTurnMinSpeed = 0.2f;  // slower than this (a push, a stop) does
 constexpr float kSeparationWeight = 2.0f;
 constexpr float kCollisionRangeRadii = 4.0f;  // other agents and walls within this are steered round
 constexpr float kPathOptimizationRadii = 30.0f;
-// Detour looks for a shortcut along each agent's path every update, casting a ray the length of
-// the optimisation range: each agent looks every fourth step instead, the agents taking turns.
-constexpr unsigned kShortcutSteps = 4;
 // The four avoidance grades, from coarse to fine velocity sampling.
 constexpr std::array<AvoidanceGrade, 4> kGrades = {{{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}}};
 // Room above a braking or straight-in distance before a path's length is not needed to brake.
@@ -421,13 +418,10 @@ void AgentCrowd::Step(float dt) {
   // After every entry: a crowd that grew for a newcomer has given the others new indices.
   indices_.clear();
   params_.clear();
-  ++steps_;
   for (Slot& s : slots_) {
     if (s.index < 0) continue;
-    CrowdAgentParams params = BrakingParams(s);
-    if ((steps_ + indices_.size()) % kShortcutSteps != 0) params.updateFlags &= ~kCrowdOptimizeVisibility;
     indices_.push_back(s.index);
-    params_.push_back(params);
+    params_.push_back(BrakingParams(s));
   }
   backend_.SetAgentParams(indices_, params_);
   backend_.UpdateCrowd(dt);

@@ -87,7 +87,6 @@ class AgentCrowd {
   bool attached_ = false;
   int capacity_ = 64;
   unsigned meshVersion_ = 0;
-  unsigned steps_ = 0;
   std::vector<Slot> slots_;
   // One batch of agents for the backend each step.
   std::vector<int> indices_;
