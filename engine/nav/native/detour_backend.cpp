@@ -34,6 +34,7 @@ constexpr int kQueryNodes = 2048;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxQueryTiles = 256;
 constexpr int kMaxCorners = 256;
+constexpr int kMaxCorridorPolys = 256;  // dtCrowd's corridors hold no more
 constexpr int kMaxBuildThreads = 8;
 // The tile cache's own bound on the tiles one update pass rebuilds, and on its requests.
 constexpr int kMaxUpdatePasses = 4 * (64 + 64);
@@ -572,6 +573,7 @@ bool DetourBackend::CreateCrowd(int capacity, float maxRadius, const std::array<
   }
   *crowd_->getEditableFilter(0) = filter_;
   measured_.assign(static_cast<std::size_t>(capacity), MeasuredPath{});
+  for (MeasuredPath& m : measured_) m.polys.reserve(kMaxCorridorPolys);
   for (int i = 0; i < 4; ++i) {
     dtObstacleAvoidanceParams params = *crowd_->getObstacleAvoidanceParams(0);
     params.velBias = 0.5f;
