@@ -300,22 +300,22 @@ CrowdAgentParams AgentCrowd::BrakingParams(Slot& slot) {
       // Brake so as to come to rest at the stopping distance: v^2 = 2 a s.
       const float gap = remaining - stopping;
       speed = gap <= 0.0f ? 0.0f : std::min(speed, std::sqrt(2.0f * acceleration * gap));
-      // Close to its goal, with nobody about, it heads straight in: velocity sampling would take a
-      // wall at the goal for something to avoid and crawl the last metres. In a crowd it keeps
-      // sampling, or the ones pressing in would walk into each other.
       nearGoal = remaining < straightIn;
     }
   }
-  const bool straightIn = nearGoal && ag.neighbours == 0;
+  // With nobody about it follows its corridor without velocity sampling, which only steers round
+  // others well: walls it takes for things to avoid, crawling along them and at a goal by one.
+  // In a crowd it keeps sampling, or the ones pressing in would walk into each other.
+  const bool alone = ag.neighbours == 0;
   float topSpeed = speed;
-  if (straightIn && speed > 0.0f && ag.endInSight) {
+  if (alone && nearGoal && speed > 0.0f && ag.endInSight) {
     // Detour scales the speed down within two radii of the path's end; undo that, so the braking
     // above alone decides how the agent comes to rest.
     const float slowDown = CrowdRadius(agent) * 2.0f;
     const float toEnd = Distance2D(ag.position, ag.lastCorner);
     topSpeed = speed / std::clamp(toEnd / slowDown, kMinDetourSlowDown, 1.0f);
   }
-  return Params(agent, topSpeed, !straightIn);
+  return Params(agent, topSpeed, !alone);
 }
 
 void AgentCrowd::Measure(Slot& slot) {

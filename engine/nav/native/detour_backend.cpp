@@ -34,6 +34,7 @@ constexpr int kQueryNodes = 2048;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxQueryTiles = 256;
 constexpr int kMaxCorners = 256;
+constexpr int kMaxCorridorPolys = 256;  // dtCrowd's corridors hold no more
 constexpr int kMaxBuildThreads = 8;
 // The tile cache's own bound on the tiles one update pass rebuilds, and on its requests.
 constexpr int kMaxUpdatePasses = 4 * (64 + 64);
@@ -86,6 +87,10 @@ const float* Ptr(const vec3& v) {
 }
 vec3 ToVec(const float* p) {
   return {p[0], p[1], p[2]};
+}
+// Bit for bit, so a result kept for one point is only reused for that very point.
+bool SameBits(const float* a, const float* b) {
+  return std::memcmp(a, b, 3 * sizeof(float)) == 0;
 }
 
 CrowdAgentState::Target TargetOf(unsigned char state) {
@@ -181,6 +186,16 @@ class DetourBackend final : public NavBackend {
   struct CrowdFree {
     void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
   };
+  // The last straight-path length measured over one agent's corridor, and what it was measured
+  // from: the same position, target and polygons on an unchanged mesh give the same length.
+  struct MeasuredPath {
+    unsigned meshVersion = 0;
+    float from[3] = {};
+    float target[3] = {};
+    std::vector<dtPolyRef> polys;
+    bool found = false;
+    float length = 0.0f;
+  };
   struct LayerData {
     unsigned char* bytes = nullptr;  // dtAlloc'd; the tile cache frees it once added
     int size = 0;
@@ -196,6 +211,9 @@ class DetourBackend final : public NavBackend {
   void AddLayers(int tx, int ty, std::vector<LayerData>& layers);
   void RasterizeAll(const std::vector<SurfaceMesh>& meshes);
   void ReplaceTile(int tx, int ty, const std::vector<SurfaceMesh>& meshes);
+  bool MeasurePath(const dtCrowdAgent& ag, float& length);
+  // Any tile added or removed makes every measured path stale.
+  void MeshChanged() { ++meshVersion_; }
 
   Log& log_;
   NavSettings settings_;
@@ -209,9 +227,12 @@ class DetourBackend final : public NavBackend {
   std::unique_ptr<dtCrowd, CrowdFree> crowd_;
   dtQueryFilter filter_;
   std::vector<float> corners_;
+  unsigned meshVersion_ = 1;
+  std::vector<MeasuredPath> measured_;  // by agent index
 };
 
 void DetourBackend::ClearMesh() {
+  MeshChanged();
   crowd_.reset();
   query_.reset();
   navMesh_.reset();
@@ -271,6 +292,7 @@ bool DetourBackend::BeginMesh(const NavSettings& settings, const NavGrid& grid) 
 
 void DetourBackend::RasterizeTiles(const TileSpan& span, const std::vector<SurfaceMesh>& meshes, bool replace) {
   if (!navMesh_) return;
+  MeshChanged();
   if (!replace) {
     RasterizeAll(meshes);
     return;
@@ -481,6 +503,7 @@ bool DetourBackend::RemoveObstacle(std::uint32_t id) {
 }
 
 void DetourBackend::UpdateObstacles() {
+  MeshChanged();
   bool upToDate = false;
   // One tile per update; the bound only guards against a cache that never settles.
   for (int i = 0; i < kMaxUpdatePasses && !upToDate; ++i) {
@@ -549,6 +572,8 @@ bool DetourBackend::CreateCrowd(int capacity, float maxRadius, const std::array<
     return false;
   }
   *crowd_->getEditableFilter(0) = filter_;
+  measured_.assign(static_cast<std::size_t>(capacity), MeasuredPath{});
+  for (MeasuredPath& m : measured_) m.polys.reserve(kMaxCorridorPolys);
   for (int i = 0; i < 4; ++i) {
     dtObstacleAvoidanceParams params = *crowd_->getObstacleAvoidanceParams(0);
     params.velBias = 0.5f;
@@ -592,16 +617,34 @@ void DetourBackend::ReadAgents(std::span<const int> indices, std::span<CrowdAgen
 }
 
 bool DetourBackend::PathLength(int index, float& length) {
-  const dtCrowdAgent* ag = crowd_->getAgent(index);
-  const dtPathCorridor& corridor = ag->corridor;
+  const dtCrowdAgent& ag = *crowd_->getAgent(index);
+  const dtPathCorridor& corridor = ag.corridor;
   const int polys = corridor.getPathCount();
   if (polys == 0) return false;
+  // An agent standing at its goal is asked every step; its corridor seldom changes meanwhile.
+  MeasuredPath& last = measured_[static_cast<std::size_t>(index)];
+  const std::span<const dtPolyRef> path(corridor.getPath(), static_cast<std::size_t>(polys));
+  if (last.meshVersion != meshVersion_ || !SameBits(last.from, ag.npos) || !SameBits(last.target, corridor.getTarget()) ||
+      !std::equal(path.begin(), path.end(), last.polys.begin(), last.polys.end())) {
+    last.meshVersion = meshVersion_;
+    dtVcopy(last.from, ag.npos);
+    dtVcopy(last.target, corridor.getTarget());
+    last.polys.assign(path.begin(), path.end());
+    last.found = MeasurePath(ag, last.length);
+  }
+  if (last.found) length = last.length;
+  return last.found;
+}
+
+bool DetourBackend::MeasurePath(const dtCrowdAgent& ag, float& length) {
+  const dtPathCorridor& corridor = ag.corridor;
   int count = 0;
   const dtStatus status =
-      crowd_->getNavMeshQuery()->findStraightPath(ag->npos, corridor.getTarget(), corridor.getPath(), polys,
-                                                  corners_.data(), nullptr, nullptr, &count, kMaxCorners);
+      crowd_->getNavMeshQuery()->findStraightPath(ag.npos, corridor.getTarget(), corridor.getPath(),
+                                                  corridor.getPathCount(), corners_.data(), nullptr, nullptr, &count,
+                                                  kMaxCorners);
   if (dtStatusFailed(status) || count == 0) return false;
-  float total = dtVdist(ag->npos, corners_.data());
+  float total = dtVdist(ag.npos, corners_.data());
   for (int i = 1; i < count; ++i) total += dtVdist(&corners_[(i - 1) * 3], &corners_[i * 3]);
   if (status & DT_BUFFER_TOO_SMALL) total += dtVdist(&corners_[(count - 1) * 3], corridor.getTarget());
   length = total;

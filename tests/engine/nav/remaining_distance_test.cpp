@@ -113,6 +113,46 @@ TEST(NavDistanceRead, ReadAfterTheMeshChangedIsWhatTheLastStepLeft) {
   EXPECT_EQ(readings[1], readings[0]);
 }
 
+TEST(NavDistanceRead, AStandingAgentsDistanceFollowsADeskPutAcrossOrTakenFromItsWay) {
+  // Stopped mid-walk it stands still, and its distance is read every step; a desk carved across
+  // its way, or taken out of it, changes its path and so its distance.
+  const vec3 goal(0.0f, 0.0f, 12.0f);
+  for (bool deskAtStart : {false, true}) {
+    SCOPED_TRACE(deskAtStart ? "desk taken away" : "desk put across");
+    Scene s;
+    s.Floor(vec3(0.0f), 30.0f, 30.0f);
+    engine::NavObstacle* desk = deskAtStart ? s.Box(vec3(0.0f), vec2(8.0f, 2.0f)) : nullptr;
+    NavAgent* agent = s.Agent(vec3(0.0f, 0.0f, -12.0f));
+    ASSERT_TRUE(agent->SetDestination(goal));
+    s.Steps(30);
+    agent->Stop();
+    float before = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+      s.Steps(1);
+      before = agent->remainingDistance();
+    }
+    const vec3 standing = agent->transform().position();
+    if (desk) {
+      desk->gameObject().SetActive(false);
+    } else {
+      s.Box(vec3(0.0f), vec2(8.0f, 2.0f));
+    }
+    float after = 0.0f;
+    for (int i = 0; i < 30; ++i) {
+      s.Steps(1);
+      after = agent->remainingDistance();
+    }
+    ASSERT_LT(nav_scene::Flat(agent->transform().position(), standing), 1e-3f);
+    if (desk) {
+      // Nothing left in the way: the straight line.
+      EXPECT_GT(before, after + 0.5f);
+      EXPECT_NEAR(after, nav_scene::Flat(standing, goal), 0.01f);
+    } else {
+      EXPECT_GT(after, before + 0.5f);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
