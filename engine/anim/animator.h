@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/component.h"
 
 namespace engine {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/core/block_pool.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
