@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -47,7 +47,7 @@ class Animator final : public Component {
   Param& Slot(std::string_view name, Kind kind);
   const Param* FindParam(std::string_view name) const;
   bool Known(int id) const { return id >= 0 && static_cast<std::size_t>(id) < params_.size(); }
-  std::vector<Param> params_;
+  PoolVector<Param> params_;  // from the pool: characters come and go all the time
 };
 
 }  // namespace engine

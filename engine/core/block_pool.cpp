@@ -19,7 +19,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::size_t kClasses = BlockPool::kLargest / BlockPool::kGranule;
+constexpr std::size_t kClasses = BlockPool::kClasses;
 constexpr std::size_t kChunkBytes = 16 * 1024;
 
 // A free block holds the link to the next one.
@@ -47,18 +47,24 @@ struct Lists {
   std::mutex mutex;
   std::array<FreeBlock*, kClasses> heads{};
   std::array<std::size_t, kClasses> counts{};
+  std::array<FreeBlock*, kClasses> reserveHeads{};
+  std::array<std::size_t, kClasses> reserveCounts{};
+  std::array<std::size_t, kClasses> carved{};
   std::vector<void*> chunks;  // kept for the life of the process, so leak checks see them held
 
-  // Carves a fresh chunk into blocks of one class.
-  void Refill(std::size_t sizeClass) {
+  // Carves a fresh chunk into blocks of one class, onto the free list or the reserve.
+  void Refill(std::size_t sizeClass, bool intoReserve = false) {
     const std::size_t size = BlockSize(sizeClass);
     auto* chunk = static_cast<unsigned char*>(::operator new(kChunkBytes));
     chunks.push_back(chunk);
+    FreeBlock*& head = intoReserve ? reserveHeads[sizeClass] : heads[sizeClass];
+    std::size_t& count = intoReserve ? reserveCounts[sizeClass] : counts[sizeClass];
     for (std::size_t at = 0; at + size <= kChunkBytes; at += size) {
       auto* block = reinterpret_cast<FreeBlock*>(chunk + at);
-      block->next = heads[sizeClass];
-      heads[sizeClass] = block;
-      ++counts[sizeClass];
+      block->next = head;
+      head = block;
+      ++count;
+      ++carved[sizeClass];
       Poison(block, size);
     }
   }
@@ -77,6 +83,13 @@ void* BlockPool::Allocate(std::size_t bytes) {
   const std::size_t sizeClass = ClassOf(bytes);
   Lists& lists = Shared();
   std::lock_guard lock(lists.mutex);
+  if (!lists.heads[sizeClass] && lists.reserveHeads[sizeClass]) {
+    FreeBlock* block = lists.reserveHeads[sizeClass];
+    Unpoison(block, BlockSize(sizeClass));
+    lists.reserveHeads[sizeClass] = block->next;
+    --lists.reserveCounts[sizeClass];
+    return block;
+  }
   if (!lists.heads[sizeClass]) lists.Refill(sizeClass);
   FreeBlock* block = lists.heads[sizeClass];
   Unpoison(block, BlockSize(sizeClass));
@@ -106,6 +119,29 @@ std::size_t BlockPool::FreeBlocks(std::size_t bytes) {
   Lists& lists = Shared();
   std::lock_guard lock(lists.mutex);
   return lists.counts[ClassOf(bytes)];
+}
+
+void BlockPool::Reserve(const Usage& blocks) {
+  Lists& lists = Shared();
+  std::lock_guard lock(lists.mutex);
+  for (std::size_t c = 0; c < kClasses; ++c) {
+    while (lists.reserveCounts[c] < blocks[c]) lists.Refill(c, true);
+  }
+}
+
+std::size_t BlockPool::ReservedBlocks(std::size_t bytes) {
+  if (bytes > kLargest) return 0;
+  Lists& lists = Shared();
+  std::lock_guard lock(lists.mutex);
+  return lists.reserveCounts[ClassOf(bytes)];
+}
+
+BlockPool::Usage BlockPool::InUse() {
+  Lists& lists = Shared();
+  std::lock_guard lock(lists.mutex);
+  Usage used{};
+  for (std::size_t c = 0; c < kClasses; ++c) used[c] = lists.carved[c] - lists.counts[c] - lists.reserveCounts[c];
+  return used;
 }
 
 }  // namespace engine

@@ -20,7 +20,6 @@ void GameObject::SetActive(bool active) {
 Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.owner_ = this;
-  world_->shelves_.components.MakeRoom(components_);
   components_.push_back(std::move(component));
   transform_.NoteSubtreeChange();
   transform_.NoteTreeChanged();

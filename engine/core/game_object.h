@@ -14,6 +14,8 @@ namespace engine {
 class Component;
 class World;
 
+using ComponentList = PoolVector<std::unique_ptr<Component>>;
+
 // A named, tagged node of the scene. Owned by the World; everything else holds Ref<GameObject>.
 class GameObject final : public Object {
  public:
@@ -50,7 +52,7 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponentInParent() const;
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
  private:
   friend class World;
@@ -69,7 +71,7 @@ class GameObject final : public Object {
   bool destroyed_ = false;  // torn down; memory goes at the end of the destroy pass
   bool underConstruction_ = false;  // inside a template build: lifecycle waits for the whole tree
   Transform transform_{*this};
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
 };
 
 template <class T, class... Args>

@@ -97,7 +97,7 @@ void Transform::LookAt(vec3 worldTarget, vec3 up) {
   if (glm::dot(d, d) > 1e-12f) SetRotation(math::LookRotation(d, up));
 }
 
-std::vector<Transform*>& Transform::SiblingList() {
+TransformList& Transform::SiblingList() {
   return parent_ ? parent_->children_ : owner_->world().roots_;
 }
 
@@ -130,9 +130,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   DetachFromParent();
   parent_ = parent;
-  std::vector<Transform*>& siblings = SiblingList();
-  owner_->world().shelves_.children.MakeRoom(siblings);
-  siblings.push_back(this);
+  SiblingList().push_back(this);
   NoteHierarchyChange();
 
   if (worldPositionStays) {

@@ -4,12 +4,17 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace engine {
 
 class GameObject;
+class Transform;
+
+// A transform's children, or the world's roots.
+using TransformList = PoolVector<Transform*>;
 
 // Watched transforms whose world pose may have changed, for the one system that watches them (the
 // physics world): a world service holding the watch ids in the order they were noted.
@@ -80,7 +85,7 @@ class Transform final : public Object {
   void SetParent(Transform* parent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;  // null (not a crash) when out of range
-  const std::vector<Transform*>& children() const { return children_; }
+  const TransformList& children() const { return children_; }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -105,11 +110,11 @@ class Transform final : public Object {
   // Its place in the hierarchy changed: the subtree stamps and the parent's tree version hear of it.
   void NoteHierarchyChange();
   void DetachFromParent();
-  std::vector<Transform*>& SiblingList();
+  TransformList& SiblingList();
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  TransformList children_;
   vec3 localPosition_{0.0f};
   quat localRotation_ = math::Identity();
   vec3 localScale_{1.0f};

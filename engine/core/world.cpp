@@ -120,6 +120,52 @@ GameObject* World::Instantiate(std::string_view templateName, vec3 position, qua
   return root;
 }
 
+bool World::Reserve(std::string_view templateName, int count) {
+  const Templates::Entry* entry = templates_.Find(templateName);
+  if (!entry) {
+    log_.Error("No template named '" + std::string(templateName) + "' to reserve");
+    return false;
+  }
+  if (count <= 0) return true;
+  const std::size_t objectsBefore = objects_.size();
+  const std::size_t rootsBefore = roots_.size();
+  const std::size_t constructingBefore = constructing_.size();
+  const std::size_t incomingBefore = incoming_.size();
+  const std::uint64_t creationBefore = nextCreation_;
+  const BlockPool::Usage usedBefore = BlockPool::InUse();
+  ++building_;
+  entry->builder(*this);
+  --building_;
+  BlockPool::Usage tree = BlockPool::InUse();
+  const std::size_t made = objects_.size() - objectsBefore;
+  const std::size_t framed = incoming_.size() - incomingBefore;
+
+  // Forgotten again: no Ref to it may ever read it, and every list is as it was before.
+  for (std::size_t i = objectsBefore; i < objects_.size(); ++i) {
+    GameObject& o = *objects_[i];
+    for (auto& c : o.components_) c->Kill();
+    o.transform_.Kill();
+    o.Kill();
+  }
+  roots_.resize(rootsBefore);
+  constructing_.resize(constructingBefore);
+  incoming_.resize(incomingBefore);
+  nextCreation_ = creationBefore;
+  objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(objectsBefore), objects_.end());
+
+  // The blocks the tree held, as many times as asked for.
+  const auto times = static_cast<std::size_t>(count);
+  for (std::size_t c = 0; c < tree.size(); ++c) {
+    tree[c] = tree[c] > usedBefore[c] ? (tree[c] - usedBefore[c]) * times : 0;
+  }
+  BlockPool::Reserve(tree);
+  objects_.reserve(objects_.size() + made * times);
+  for (auto* list : {&ordered_, &fixedUpdatePass_, &updatePass_, &lateUpdatePass_}) {
+    list->reserve(list->size() + framed * times);
+  }
+  return true;
+}
+
 void World::RunAwakeAndEnable(std::vector<Component*>& components) {
   // Creation indices are unique, so this order is total and a plain sort gives the stable one.
   std::sort(components.begin(), components.end(), RunsBefore);
@@ -490,11 +536,7 @@ void World::RunEndOfFrameDestroys() {
     list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
   }
   dyingComponents_.clear();
-  for (GameObject* o : dying_) {
-    o->destroyed_ = true;
-    shelves_.children.Keep(o->transform_.children_);
-    shelves_.components.Keep(o->components_);
-  }
+  for (GameObject* o : dying_) o->destroyed_ = true;
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
   dying_.clear();
 }

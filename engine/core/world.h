@@ -41,11 +41,17 @@ class World {
   GameObject* Instantiate(std::string_view templateName, Transform* parent = nullptr);
   GameObject* Instantiate(std::string_view templateName, vec3 position, quat rotation,
                           Transform* parent = nullptr);
+  // Sets room aside for `count` trees of a template, so that a scene filling up with them asks
+  // the heap for nothing: one tree is built unseen (nothing of it wakes, and every list it joined
+  // forgets it) and freed, and the memory it took is kept `count` times over (BlockPool::Reserve:
+  // calling it again tops the room up). The template's builder must make a tree of its own, as
+  // every builder does. False when no such template exists.
+  bool Reserve(std::string_view templateName, int count);
   // Removed at the end of the frame in which `delaySeconds` of game time have passed.
   void Destroy(GameObject* object, float delaySeconds = 0.0f);
   void Destroy(Component* component);
   Templates& templates() { return templates_; }
-  const std::vector<Transform*>& roots() const { return roots_; }
+  const TransformList& roots() const { return roots_; }
   // The first active object with that name, searched breadth-first from the roots.
   GameObject* Find(std::string_view name) const;
   std::vector<GameObject*> FindWithTag(std::string_view tag) const;
@@ -151,7 +157,7 @@ class World {
   std::vector<Service> services_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Transform*> roots_;
+  TransformList roots_;
   std::vector<Component*> ordered_;   // every live component by (order, creation)
   std::vector<Component*> incoming_;  // added since the last pass began
   // The same order, each less the components whose class was found to leave that hook empty.
@@ -170,11 +176,9 @@ class World {
   std::vector<GameObject*> constructing_;     // made by the template builds under way
   std::vector<GameObject*> dying_;            // torn down, freed at the end of the destroy pass
   std::vector<Component*> dyingComponents_;
-  // Storage kept from freed objects' lists and from the working lists of the passes above, so
-  // making and freeing object trees all the time does not keep asking the heap.
+  // Storage kept from the working lists of the passes above, so making and freeing object trees
+  // all the time does not keep asking the heap.
   struct Shelves {
-    VectorShelf<Transform*> children;
-    VectorShelf<std::unique_ptr<Component>> components;
     VectorShelf<Component*> work;
     VectorShelf<Ref<Component>> workRefs;
     VectorShelf<GameObject*> workObjects;

@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/content/content_templates.h"
+#include "game/content/item_template.h"
 #include "game/content/money_templates.h"
 #include "game/content/player_template.h"
 #include "game/content/shop_check.h"
@@ -15,10 +16,17 @@
 #include "game/core/economy.h"
 #include "game/core/process.h"
 #include "game/npc/ai_level_control.h"
+#include "game/production/goods_room.h"
 
 namespace game {
 
 using engine::vec3;
+
+namespace {
+// A finished shop run by its staff holds up to 135 goods at once (every station, pile and hand
+// full; counted over 20 minutes of play), with a little to spare.
+constexpr int kGoodsHeld = 144;
+}  // namespace
 
 engine::GameObject* BuildShopLevel(engine::World& world, const std::string& name) {
   using namespace shop_level;
@@ -49,6 +57,9 @@ engine::GameObject* BuildShopLevel(engine::World& world, const std::string& name
     world.log().Warning("Shop: no player template; the level has no player");
   }
   CheckShopLevel(world, root);
+  auto* room = level->AddComponent<GoodsRoom>();
+  room->goodsPF = std::string(kItemTemplate);
+  room->held = kGoodsHeld;
   return level;
 }
 

@@ -121,7 +121,7 @@ void AIThief::WaitDie() {
   // The loot stays in the level (so a replay clears it), not with the thief.
   engine::Transform* level = transform().parent() ? &transform().parent()->root() : nullptr;
   if (engine::Transform* bag = transform().GetChild(kBagChild)) {
-    const std::vector<engine::Transform*> loot = bag->children();
+    const engine::TransformList loot = bag->children();
     for (engine::Transform* item : loot) {
       world().tweens().KillAll(*item);
       item->SetParent(level, true);

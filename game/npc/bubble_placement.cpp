@@ -41,24 +41,11 @@ bool BubblePlacement::Overlap(const Rect& a, const Rect& b) {
 }
 
 vec2 BubblePlacement::Place(const Rect& home, const std::vector<Rect>& placed, const Rect& area, vec2 previous) {
-  struct Candidate {
-    vec2 shift;
-    bool kept;  // last frame's move
-  };
-  std::vector<Candidate> candidates{{vec2(0.0f), false}, {previous, true}};
-  for (const Rect& p : placed) {
-    const float above = p.y + p.height + kGap - home.y;
-    candidates.push_back({vec2(0.0f, above), false});
-    candidates.push_back({vec2(previous.x, above), false});
-    candidates.push_back({vec2(p.x - kGap - (home.x + home.width), 0.0f), false});   // to its left
-    candidates.push_back({vec2(p.x + p.width + kGap - home.x, 0.0f), false});        // to its right
-    candidates.push_back({vec2(0.0f, p.y - kGap - (home.y + home.height)), false});  // below it
-  }
   // Measured from where the area's edges alone put it.
   const vec2 inside = Clamped(home, vec2(0.0f), area);
-  const auto cost = [inside](const Candidate& c, vec2 shift) {
+  const auto cost = [inside](bool kept, vec2 shift) {
     const vec2 moved = shift - inside;
-    return glm::length(moved) * (moved.y < 0.0f ? kDownFactor : 1.0f) * (c.kept ? kKeepFactor : 1.0f);
+    return glm::length(moved) * (moved.y < 0.0f ? kDownFactor : 1.0f) * (kept ? kKeepFactor : 1.0f);
   };
 
   vec2 best(0.0f);
@@ -66,8 +53,9 @@ vec2 BubblePlacement::Place(const Rect& home, const std::vector<Rect>& placed, c
   // Nothing free anywhere (a screen full of labels): the place that covers the least.
   vec2 leastCovering = inside;
   float leastCovered = std::numeric_limits<float>::max();
-  for (const Candidate& c : candidates) {
-    const vec2 shift = Clamped(home, c.shift, area);
+  // Each candidate in turn (weighed as they come, so this runs every frame without a list).
+  const auto consider = [&](vec2 candidate, bool kept) {
+    const vec2 shift = Clamped(home, candidate, area);
     const Rect at = Shifted(home, shift);
     float covered = 0.0f;
     bool free = true;
@@ -76,14 +64,24 @@ vec2 BubblePlacement::Place(const Rect& home, const std::vector<Rect>& placed, c
       free = false;
       covered += OverlapArea(at, p) + 1.0f;
     }
-    if (free && cost(c, shift) < bestCost) {
+    if (free && cost(kept, shift) < bestCost) {
       best = shift;
-      bestCost = cost(c, shift);
+      bestCost = cost(kept, shift);
     }
     if (!free && covered < leastCovered) {
       leastCovering = shift;
       leastCovered = covered;
     }
+  };
+  consider(vec2(0.0f), false);
+  consider(previous, true);  // last frame's move
+  for (const Rect& p : placed) {
+    const float above = p.y + p.height + kGap - home.y;
+    consider(vec2(0.0f, above), false);
+    consider(vec2(previous.x, above), false);
+    consider(vec2(p.x - kGap - (home.x + home.width), 0.0f), false);   // to its left
+    consider(vec2(p.x + p.width + kGap - home.x, 0.0f), false);        // to its right
+    consider(vec2(0.0f, p.y - kGap - (home.y + home.height)), false);  // below it
   }
   return bestCost < std::numeric_limits<float>::max() ? best : leastCovering;
 }

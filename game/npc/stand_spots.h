@@ -1,7 +1,6 @@
 #pragma once
 
-#include <vector>
-
+#include "engine/core/block_pool.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -30,9 +29,9 @@ class StandSpots {
  private:
   struct Point {
     engine::vec3 at{0.0f};
-    std::vector<engine::Ref<engine::Component>> holders;  // by spot; destroyed holders read empty
+    engine::PoolVector<engine::Ref<engine::Component>> holders;  // by spot; destroyed holders read empty
   };
-  std::vector<Point> points_;
+  engine::PoolVector<Point> points_;  // from the pool: customers come and go all the time
 };
 
 }  // namespace game

@@ -62,7 +62,7 @@ void PlayerHand::GetItem(engine::GameObject* item) {
 
 engine::GameObject* PlayerHand::PutItem(ItemType type) {
   engine::GameObject* found = nullptr;
-  const std::vector<engine::Transform*>& stack = transform().children();
+  const engine::TransformList& stack = transform().children();
   for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
     engine::GameObject& child = (*it)->gameObject();
     const ItemControl* item = child.GetComponent<ItemControl>();

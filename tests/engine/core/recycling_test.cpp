@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/block_pool.h"
+#include "engine/core/scene_dump.h"
 #include "engine/core/vector_shelf.h"
 #include "tests/engine/core/probe.h"
 
@@ -109,6 +114,93 @@ TEST(Recycling, AFullListGrowsIntoAKeptBufferWithItsElements) {
   const int* eightStorage = eight.data();
   shelf.MakeRoom(eight);
   EXPECT_EQ(eight.data(), eightStorage);
+}
+
+// A part of a size nothing else in these tests has, so the pool's list of its size holds only
+// what the test puts there.
+class Bulky final : public engine::Component {
+ public:
+  std::array<std::byte, 700> payload{};
+
+ protected:
+  bool TakesFrameCalls() const override { return false; }
+};
+
+// Blocks of Bulky's size the pool has carved so far: in use, free or reserved.
+std::size_t BulkyBlocksCarved() {
+  const std::size_t sizeClass = (sizeof(Bulky) - 1) / BlockPool::kGranule;
+  return BlockPool::InUse()[sizeClass] + BlockPool::FreeBlocks(sizeof(Bulky)) +
+         BlockPool::ReservedBlocks(sizeof(Bulky));
+}
+
+TEST(Recycling, TreesMadeIntoReservedRoomAskTheHeapForNothing) {
+  World world;
+  world.templates().Register("crate", [](World& w) {
+    GameObject* root = w.CreateObject("crate");
+    for (int i = 0; i < 3; ++i) w.CreateObject("board", &root->transform())->AddComponent<Bulky>();
+    return root;
+  });
+  constexpr int kReserved = 30;
+  ASSERT_TRUE(world.Reserve("crate", kReserved));
+  EXPECT_GE(BlockPool::ReservedBlocks(sizeof(Bulky)), 3u * kReserved);
+  const std::size_t carved = BulkyBlocksCarved();
+  for (int i = 0; i < kReserved; ++i) ASSERT_NE(world.Instantiate("crate"), nullptr);
+  EXPECT_EQ(BulkyBlocksCarved(), carved) << "every crate fitted in the reserved room";
+  // Topped up again, the room holds the next crates too; beyond it the pool carves again.
+  ASSERT_TRUE(world.Reserve("crate", kReserved));
+  EXPECT_GE(BlockPool::ReservedBlocks(sizeof(Bulky)), 3u * kReserved);
+  const std::size_t toppedUp = BulkyBlocksCarved();
+  for (int i = 0; i < 2 * kReserved; ++i) world.Instantiate("crate");
+  EXPECT_GT(BulkyBlocksCarved(), toppedUp);
+  EXPECT_FALSE(world.Reserve("no such template", 1));
+}
+
+// A reservation is invisible to the game: the scene, the lifecycle calls and their order come
+// out the same as without it, whether it runs between frames or inside another template's build
+// (as a level reserving its goods does).
+TEST(Recycling, AReservationLeavesTheSceneAndTheLifecycleAsTheyWere) {
+  enum class When { Never, BetweenFrames, InsideABuild };
+  struct Outcome {
+    Journal journal;
+    std::string dump;
+    std::size_t objects;
+  };
+  const auto play = [](When when) {
+    Journal j;
+    World world;
+    world.templates().Register("probed", [&j](World& w) {
+      GameObject* root = w.CreateObject("probed");
+      root->AddComponent<probe::Probe<0>>(&j, "reserved-or-made");
+      w.CreateObject("part", &root->transform())->AddComponent<probe::Probe<-1>>(&j, "part");
+      return root;
+    });
+    world.templates().Register("level", [&j, when](World& w) {
+      GameObject* root = w.CreateObject("level");
+      root->AddComponent<probe::Probe<0>>(&j, "level");
+      if (when == When::InsideABuild) w.Reserve("probed", 4);
+      w.CreateObject("station", &root->transform())->AddComponent<probe::Probe<0>>(&j, "station");
+      return root;
+    });
+    world.CreateObject("first")->AddComponent<probe::Probe<0>>(&j, "first");
+    world.Step(0.01f);
+    if (when == When::BetweenFrames) world.Reserve("probed", 4);
+    world.Instantiate("level");
+    world.Instantiate("probed");
+    world.CreateObject("last")->AddComponent<probe::Probe<0>>(&j, "last");
+    world.Step(0.01f);
+    world.Step(0.01f);
+    return Outcome{j, engine::DumpScene(world), world.objectCount()};
+  };
+  const Outcome plain = play(When::Never);
+  for (When when : {When::BetweenFrames, When::InsideABuild}) {
+    const Outcome reserved = play(when);
+    EXPECT_EQ(reserved.journal, plain.journal) << static_cast<int>(when);
+    EXPECT_EQ(reserved.dump, plain.dump) << static_cast<int>(when);
+    EXPECT_EQ(reserved.objects, plain.objects) << static_cast<int>(when);
+  }
+  // The one made tree woke once; the reserved ones never did.
+  EXPECT_EQ(Of(plain.journal, "reserved-or-made").front(), "Awake");
+  EXPECT_EQ(std::count(plain.journal.begin(), plain.journal.end(), "reserved-or-made.Awake"), 1);
 }
 
 }  // namespace
