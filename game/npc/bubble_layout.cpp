@@ -22,14 +22,6 @@ using engine::vec3;
 
 namespace {
 
-struct OnScreen {
-  engine::Transform* bubble;
-  std::size_t tracked;
-  Rect rect;    // pixels, at home
-  float depth;  // along the view
-  vec3 centre;  // world, at home
-};
-
 // The screen rectangle around the bubble's corners; false when a corner lies behind the camera.
 bool ScreenRect(const engine::ScreenProjector& project, float nearClip, const engine::RectTransform& rect, Rect& out,
                 float& depth) {
@@ -84,7 +76,8 @@ void BubbleLayout::LateUpdate() {
   const engine::Transform& eye = view->transform();
   const engine::ScreenProjector project(*view, screen);
 
-  std::vector<OnScreen> shown;
+  std::vector<OnScreen>& shown = shown_;
+  shown.clear();
   for (int i = 0; i < container->childCount(); ++i) {
     const auto* customer = container->GetChild(i)->gameObject().GetComponent<AICus>();
     engine::Transform* bubble = customer ? customer->NeedBubble() : nullptr;
@@ -103,11 +96,15 @@ void BubbleLayout::LateUpdate() {
     }
     shown.push_back(s);
   }
-  // The nearest customers keep their bubbles where they are; those behind make room.
-  std::stable_sort(shown.begin(), shown.end(), [](const OnScreen& a, const OnScreen& b) { return a.depth < b.depth; });
+  // The nearest customers keep their bubbles where they are; those behind make room. An insertion
+  // sort: stable, in place (std::stable_sort asks for a buffer), and the list is a dozen at most.
+  for (std::size_t i = 1; i < shown.size(); ++i) {
+    for (std::size_t j = i; j > 0 && shown[j].depth < shown[j - 1].depth; --j) std::swap(shown[j], shown[j - 1]);
+  }
 
   const Rect area = FreeArea(screen);
-  std::vector<Rect> placed;
+  std::vector<Rect>& placed = placed_;
+  placed.clear();
   for (OnScreen& s : shown) {
     vec2& kept = tracked_[s.tracked].shift;
     const vec2 shift = BubblePlacement::Place(s.rect, placed, area, kept);

@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 class Camera;
@@ -36,7 +37,18 @@ class BubbleLayout final : public engine::Component {
   };
   std::size_t Track(engine::Transform& bubble);  // its entry in tracked_, added when new
 
+  struct OnScreen {
+    engine::Transform* bubble;
+    std::size_t tracked;
+    engine::Rect rect;    // pixels, at home
+    float depth;          // along the view
+    engine::vec3 centre;  // world, at home
+  };
+
   std::vector<Tracked> tracked_;
+  // This frame's working lists, kept so that a frame asks for no memory.
+  std::vector<OnScreen> shown_;
+  std::vector<engine::Rect> placed_;
 };
 
 }  // namespace game
