@@ -11,7 +11,6 @@
   const build = JSON.parse(document.getElementById('build').textContent);
   const parts = {
     wasm: { loaded: 0, total: build.sizes['threadline.wasm'] },
-    data: { loaded: 0, total: build.sizes['threadline.data'] },
   };
 
   // Bytes received against the sizes the build knows, never a header: a compressed response's
@@ -34,10 +33,15 @@
     notice.hidden = false;
   }
 
-  // A whole file as it arrives, counted as it streams in; its length is whatever the body holds.
-  async function fetchCounted(name, part) {
+  async function fetchOk(name) {
     const response = await fetch(build.base + name);
     if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
+    return response;
+  }
+
+  // A whole file as it arrives, counted as it streams in; its length is whatever the body holds.
+  async function fetchCounted(name, part) {
+    const response = await fetchOk(name);
     if (!response.body) {
       const whole = await response.arrayBuffer();
       part.loaded = whole.byteLength;
@@ -62,6 +66,31 @@
       at += chunk.length;
     }
     return bytes.buffer;
+  }
+
+  function decodeBase64(text) {
+    const chars = atob(text);
+    const bytes = new Uint8Array(chars.length);
+    for (let i = 0; i < chars.length; ++i) bytes[i] = chars.charCodeAt(i);
+    return bytes.buffer;
+  }
+
+  // The game's wasm, compiled while it downloads: its body passes through a counter on its way to
+  // the compiler, so the bar moves by the decoded bytes as before. A browser without streaming
+  // compilation gets the whole file first.
+  async function compileCounted(name, part) {
+    const streams = typeof WebAssembly.compileStreaming === 'function' && typeof TransformStream === 'function';
+    if (!streams) return WebAssembly.compile(await fetchCounted(name, part));
+    const response = await fetchOk(name);
+    if (!response.body) return WebAssembly.compile(await response.arrayBuffer());
+    const counted = response.body.pipeThrough(new TransformStream({
+      transform(chunk, out) {
+        part.loaded += chunk.length;
+        showProgress();
+        out.enqueue(chunk);
+      },
+    }));
+    return WebAssembly.compileStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
   }
 
   // The build stays in the service worker's cache after the first visit, for offline play.
@@ -108,7 +137,9 @@
   const level = query.get('level');
   const args = level && /^[A-Za-z0-9]+$/.test(level) ? ['--level', level] : [];
   if (query.get('dev') === '1') args.push('--dev');
-  let data = null;
+  // The downloads the game waits for, once they have started (after the first paint).
+  let startedDownloads = null;
+  const downloads = new Promise(function (done) { startedDownloads = done; });
   var Module = {
     arguments: args,
     canvas: canvas,
@@ -120,8 +151,17 @@
       bridge: fromPage('nav_bridge.mjs'),
     },
     locateFile(path) { return build.base + path; },
-    // The data file, already fetched (and counted) by the page.
-    getPreloadedPackage() { return data; },
+    // The data file, written into the page ahead of the game's script.
+    getPreloadedPackage() { return decodeBase64(document.getElementById('game-data').textContent); },
+    // The game's script (at the page's end) runs as soon as the page has been read; it waits here
+    // for the wasm, compiled while it downloads, and for the navigation library its start needs.
+    instantiateWasm(imports, receive) {
+      downloads
+        .then(function (d) { return Promise.all([d.wasm, d.navigation]); })
+        .then(function (done) { return WebAssembly.instantiate(done[0], imports).then(function (instance) { receive(instance, done[0]); }); })
+        .catch(loadFailed);
+      return {};
+    },
     print(line) { console.log(line); },
     printErr(line) { console.warn(line); },
     onAbort(what) { showNotice('The game stopped: ' + what); },
@@ -175,7 +215,6 @@
   // than one after another as each script asks for the next (a round trip each on a phone).
   function preloadTheRest() {
     const links = [
-      { rel: 'preload', as: 'script', href: build.base + 'threadline.js' },
       { rel: 'modulepreload', href: build.base + 'recast/core/index.mjs' },
       { rel: 'modulepreload', href: build.base + 'recast/wasm/recast-navigation.wasm.js' },
       { rel: 'modulepreload', href: build.base + 'nav_bridge.mjs' },
@@ -184,18 +223,21 @@
     for (const l of links) document.head.appendChild(Object.assign(document.createElement('link'), l));
   }
 
-  afterFirstPaint
-    .then(function () {
-      const files = Promise.all([fetchCounted('threadline.wasm', parts.wasm), fetchCounted('threadline.data', parts.data)]);
-      preloadTheRest();
-      return files;
-    })
-    .then(function (files) {
-      Module.wasmBinary = files[0];
-      data = files[1];
-      const script = document.createElement('script');
-      script.src = build.base + 'threadline.js';
-      script.onerror = function () { showNotice('The game could not be loaded.'); };
-      document.body.appendChild(script);
-    }, function (err) { showNotice('The game could not be loaded: ' + err.message); });
+  // The navigation library compiles its own wasm when first loaded: done during the game's
+  // download, it is ready when the game asks for it. A failure is left to the game's loader,
+  // which reports it.
+  function prepareNavigation() {
+    return import(Module.threadlineNavUrls.core)
+      .then(function (core) { return core.init(); })
+      .catch(function () {});
+  }
+
+  function loadFailed(err) { showNotice('The game could not be loaded: ' + (err && err.message || err)); }
+
+  afterFirstPaint.then(function () {
+    const wasm = compileCounted('threadline.wasm', parts.wasm);
+    wasm.catch(function () {});  // reported once, by the instantiation
+    preloadTheRest();
+    startedDownloads({ wasm: wasm, navigation: prepareNavigation() });
+  });
 })();
