@@ -211,24 +211,36 @@
       go();
     }
   });
-  // Everything else the game loads before its first frame, fetched alongside the big files rather
-  // than one after another as each script asks for the next (a round trip each on a phone).
-  function preloadTheRest() {
-    const links = [
-      { rel: 'modulepreload', href: build.base + 'recast/core/index.mjs' },
-      { rel: 'modulepreload', href: build.base + 'recast/wasm/recast-navigation.wasm.js' },
-      { rel: 'modulepreload', href: build.base + 'nav_bridge.mjs' },
-      { rel: 'preload', as: 'fetch', crossOrigin: 'anonymous', href: build.base + 'recast/wasm/recast-navigation.wasm.wasm' },
-    ];
-    for (const l of links) document.head.appendChild(Object.assign(document.createElement('link'), l));
+  // The navigation library's wasm, fetched alongside the game's rather than when its script asks.
+  function preloadNavigationWasm() {
+    document.head.appendChild(Object.assign(document.createElement('link'), {
+      rel: 'preload', as: 'fetch', crossOrigin: 'anonymous', href: build.base + 'recast/wasm/recast-navigation.wasm.wasm',
+    }));
   }
 
-  // The navigation library compiles its own wasm when first loaded: done during the game's
-  // download, it is ready when the game asks for it. A failure is left to the game's loader,
-  // which reports it.
+  const pageRead = new Promise(function (done) {
+    if (document.readyState !== 'loading') done();
+    else document.addEventListener('DOMContentLoaded', function () { done(); });
+  });
+
+  // The navigation library's modules are written into the page too; each runs from a blob URL of
+  // its text (the same URL for the page and the game's loader, so one instance). Its wasm stays a
+  // file, compiled and instantiated (`init`) during the game's download, so it is ready when the
+  // game asks for it. A failure is left to the game's loader, which reports it.
+  function moduleUrl(id) {
+    return URL.createObjectURL(new Blob([document.getElementById(id).textContent], { type: 'text/javascript' }));
+  }
   function prepareNavigation() {
-    return import(Module.threadlineNavUrls.core)
-      .then(function (core) { return core.init(); })
+    return pageRead
+      .then(function () {
+        Module.threadlineNavUrls.core = moduleUrl('nav-core');
+        Module.threadlineNavUrls.bridge = moduleUrl('nav-bridge');
+        return Promise.all([import(Module.threadlineNavUrls.core), import(moduleUrl('nav-wasm'))]);
+      })
+      .then(function (m) {
+        const wasmDir = fromPage('recast/wasm/');
+        return m[0].init(function () { return m[1].default({ locateFile: function (name) { return wasmDir + name; } }); });
+      })
       .catch(function () {});
   }
 
@@ -237,7 +249,7 @@
   afterFirstPaint.then(function () {
     const wasm = compileCounted('threadline.wasm', parts.wasm);
     wasm.catch(function () {});  // reported once, by the instantiation
-    preloadTheRest();
+    preloadNavigationWasm();
     startedDownloads({ wasm: wasm, navigation: prepareNavigation() });
   });
 })();

@@ -97,9 +97,11 @@ export async function stage(buildDir, templateDir, siteDir) {
   const sizes = Object.fromEntries(kMeasuredFiles.map((f) => [f, statSync(join(buildDir, f)).size]));
   const build = { version, base, sizes };
   // The page's style and script go into the page itself: a round trip each fewer before the
-  // loading screen shows and the downloads start. So do the game's script and its data file (in
-  // base64), at the page's end: they arrive after the loading screen has been painted, while the
-  // page waits a round trip for its first downloads, a time the network would otherwise spend idle.
+  // loading screen shows and the downloads start. So do the game's script, its data file (in
+  // base64) and the navigation modules, at the page's end: they arrive after the loading screen
+  // has been painted, while the page waits a round trip for its first downloads, a time the
+  // network would otherwise spend idle. (The modules stay files too: the navigation library
+  // imports its wasm module by name should the page's copy fail.)
   const inline = (name) => {
     const text = (name in scripts ? scripts[name] : readFileSync(join(buildDir, name), 'utf8')).trim();
     // Inside a script element these would end it or change how the rest of it is read.
@@ -108,6 +110,8 @@ export async function stage(buildDir, templateDir, siteDir) {
   };
   const values = { BASE: base, BUILD: JSON.stringify(build), CACHE_NAME: `threadline-${version}`,
                    STYLE: inline('page.css'), SCRIPT: inline('page.js'), GAME: inline('threadline.js'),
+                   NAV_CORE: inline('recast/core/index.mjs'), NAV_WASM: inline('recast/wasm/recast-navigation.wasm.js'),
+                   NAV_BRIDGE: inline('nav_bridge.mjs'),
                    GAME_DATA: readFileSync(join(buildDir, 'threadline.data')).toString('base64') };
   write(join(siteDir, 'index.html'), fill(readFileSync(join(templateDir, 'index.html'), 'utf8'), values));
   const manifest = {
