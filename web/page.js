@@ -144,12 +144,9 @@
     arguments: args,
     canvas: canvas,
     threadlinePage: page,
-    // Whole URLs: the navigation loader imports them from the game's script, not from the page.
-    threadlineNavUrls: {
-      core: fromPage('recast/core/index.mjs'),
-      generators: fromPage('recast/generators/index.mjs'),
-      bridge: fromPage('nav_bridge.mjs'),
-    },
+    // Where the game's navigation loader imports the library and its bridge from: blob URLs of
+    // the modules the page carries, made before the game starts (prepareNavigation).
+    threadlineNavUrls: {},
     locateFile(path) { return build.base + path; },
     // The data file, written into the page ahead of the game's script.
     getPreloadedPackage() { return decodeBase64(document.getElementById('game-data').textContent); },

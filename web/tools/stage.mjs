@@ -17,7 +17,8 @@ import { iconPng } from './icon.mjs';
 // Files the page needs sizes of for its progress bar: what the player waits for.
 export const kMeasuredFiles = ['threadline.wasm'];
 // Written into the page rather than served beside it.
-const kInlined = ['page.css', 'page.js', 'threadline.js', 'threadline.data'];
+const kInlined = ['page.css', 'page.js', 'threadline.js', 'threadline.data', 'nav_bridge.mjs', 'recast/core/index.mjs',
+                  'recast/wasm/recast-navigation.wasm.js'];
 const kCompressible = /\.(html|js|mjs|css|json|webmanifest|wasm|data|svg)$/;
 const kIconSizes = [192, 512];
 // Scripts that are ES modules (the navigation library and its bridge): their top-level names are
@@ -100,8 +101,7 @@ export async function stage(buildDir, templateDir, siteDir) {
   // loading screen shows and the downloads start. So do the game's script, its data file (in
   // base64) and the navigation modules, at the page's end: they arrive after the loading screen
   // has been painted, while the page waits a round trip for its first downloads, a time the
-  // network would otherwise spend idle. (The modules stay files too: the navigation library
-  // imports its wasm module by name should the page's copy fail.)
+  // network would otherwise spend idle.
   const inline = (name) => {
     const text = (name in scripts ? scripts[name] : readFileSync(join(buildDir, name), 'utf8')).trim();
     // Inside a script element these would end it or change how the rest of it is read.
