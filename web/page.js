@@ -1,6 +1,6 @@
-// The page around the game: loads the wasm and its data with a progress bar, hands the canvas to
-// the module, keeps the build for offline visits, and shows what the player needs to know when
-// something goes wrong.
+// The page around the game: loads the wasm with a progress bar, starts the game's script and data
+// and the navigation library that the page carries, hands the canvas to the module, keeps the
+// build for offline visits, and shows what the player needs to know when something goes wrong.
 (function () {
   'use strict';
   const fill = document.getElementById('loading-fill');
