@@ -22,6 +22,18 @@
 #define THREADLINE_HAS_WINDOW 1
 #endif
 
+#if defined(THREADLINE_BROWSER_PAGE)
+// The page starts the game with what its address can carry (a level, the developer keys); the
+// desktop's tools (sweeps, headless and scripted runs, economies) stay out of the phone's download.
+int main(int argc, char** argv) {
+  app::ParseResult parsed = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::cerr << "threadline: " << parsed.error << "\n";
+    return app::kExitBadInput;
+  }
+  return app::RunInBrowser(parsed.options);
+}
+#else
 namespace {
 // A script is a text of commands typed by a person or a tool; a larger file is not one.
 constexpr std::size_t kMaxScriptBytes = 16 << 20;
@@ -103,12 +115,11 @@ int main(int argc, char** argv) {
 
   app::StopSignal::Install();
   if (options.headless) return app::RunHeadless(options, script);
-#if defined(THREADLINE_BROWSER_PAGE)
-  return app::RunInBrowser(options);
-#elif defined(THREADLINE_HAS_WINDOW)
+#if defined(THREADLINE_HAS_WINDOW)
   return app::RunWindowed(options, script);
 #else
   std::cerr << "threadline: this build has no window; run with --headless\n";
   return 1;
 #endif
 }
+#endif

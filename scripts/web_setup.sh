@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what the browser build needs: Debian's emscripten and chromium, the npm test driver, and
-# SDL2 and Bullet built for wasm from Debian's own source packages. The built libraries live in a
-# cache outside the checkout, keyed by the source package and emscripten versions, so only the first
-# run on a machine pays for them (SDL2's configure alone runs emcc for minutes).
+# Installs what the browser build needs: Debian's emscripten, chromium and terser (the stager
+# minifies the page's scripts with it), the npm test driver, and SDL2 and Bullet built for wasm
+# from Debian's own source packages. The built libraries live in a cache outside the checkout,
+# keyed by the source package and emscripten versions and the recipe below, so only the first run
+# on a machine pays for them (SDL2's configure alone runs emcc for a minute or two).
 # Prints the prefix of the wasm libraries on its last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,7 @@ sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 
-packages=(emscripten chromium dpkg-dev gzip python3-fonttools caddy)
+packages=(emscripten chromium dpkg-dev gzip python3-fonttools caddy node-terser)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -51,7 +52,15 @@ emver=$(dpkg-query -W -f='${Version}' emscripten)
 src_version() { apt-cache showsrc "$1" | awk '/^Version:/ {print $2}' | sort -V | tail -1; }
 sdl_ver=$(src_version libsdl2)
 bullet_ver=$(src_version bullet)
-key=$(echo "em${emver}-sdl${sdl_ver}-bullet${bullet_ver}" | tr -c 'A-Za-z0-9.\n-' '_')
+# How both libraries are built, for size (a phone downloads them): -Oz and link-time optimised with
+# the game. SDL goes without what the game never asks of it: its software blitters and RLE
+# (SDL_LEAN_AND_MEAN; the game draws with GL only), the 2D renderer, the dummy and offscreen video
+# drivers, the disk and dummy audio drivers, power status. The recipe is part of the cache key, so
+# changing it builds them again.
+wasm_flags="-Oz -DNDEBUG -flto"
+sdl_off=(SDL_RENDER SDL_DUMMYVIDEO SDL_OFFSCREEN SDL_DISKAUDIO SDL_DUMMYAUDIO SDL_POWER)
+recipe=$(echo "$wasm_flags | -DSDL_LEAN_AND_MEAN=1 ${sdl_off[*]}" | sha256sum | cut -c1-8)
+key=$(echo "em${emver}-sdl${sdl_ver}-bullet${bullet_ver}-${recipe}" | tr -c 'A-Za-z0-9.\n-' '_')
 prefix="$cache/$key"
 "${sudo_cmd[@]}" mkdir -p "$cache"
 "${sudo_cmd[@]}" chown "$(id -u):$(id -g)" "$cache"
@@ -70,28 +79,36 @@ jobs=${THREADLINE_WEB_JOBS:-6}
 if [ ! -f "$prefix/.bullet-done" ]; then
   echo "web setup: building Bullet $bullet_ver for wasm" >&2
   src=$(fetch_source bullet "$bullet_ver")
-  rm -rf "$cache/build-bullet"
+  build="$cache/build-bullet-$key"
+  rm -rf "$build"
   off=(BUILD_BULLET2_DEMOS BUILD_CPU_DEMOS BUILD_OPENGL3_DEMOS BUILD_EXTRAS BUILD_UNIT_TESTS BUILD_BULLET3
        BUILD_PYBULLET BUILD_ENET BUILD_CLSOCKET USE_GLUT INSTALL_EXTRA_LIBS BUILD_SHARED_LIBS
        USE_DOUBLE_PRECISION USE_GRAPHICAL_BENCHMARK)
   flags=()
   for o in "${off[@]}"; do flags+=("-D$o=OFF"); done
-  emcmake cmake -S "$src" -B "$cache/build-bullet" -DCMAKE_BUILD_TYPE=Release \
+  emcmake cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_CXX_FLAGS_MINSIZEREL="$wasm_flags" \
+    -DCMAKE_C_FLAGS_MINSIZEREL="$wasm_flags" \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DINSTALL_LIBS=ON "${flags[@]}" >/dev/null ||
     { echo "web setup: Bullet configure failed" >&2; exit 1; }
-  cmake --build "$cache/build-bullet" -j "$jobs" >/dev/null
-  cmake --install "$cache/build-bullet" >/dev/null
+  cmake --build "$build" -j "$jobs" >/dev/null
+  cmake --install "$build" >/dev/null
+  rm -rf "$build"
   touch "$prefix/.bullet-done"
 fi
 if [ ! -f "$prefix/.sdl2-done" ]; then
   echo "web setup: building SDL2 $sdl_ver for wasm (the configure step takes minutes)" >&2
   src=$(fetch_source libsdl2 "$sdl_ver")
-  rm -rf "$cache/build-sdl2"
-  emcmake cmake -S "$src" -B "$cache/build-sdl2" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+  build="$cache/build-sdl2-$key"
+  rm -rf "$build"
+  flags=()
+  for o in "${sdl_off[@]}"; do flags+=("-D$o=OFF"); done
+  emcmake cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_C_FLAGS_MINSIZEREL="$wasm_flags -DSDL_LEAN_AND_MEAN=1" "${flags[@]}" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF >/dev/null ||
     { echo "web setup: SDL2 configure failed" >&2; exit 1; }
-  cmake --build "$cache/build-sdl2" -j "$jobs" >/dev/null
-  cmake --install "$cache/build-sdl2" >/dev/null
+  cmake --build "$build" -j "$jobs" >/dev/null
+  cmake --install "$build" >/dev/null
+  rm -rf "$build"
   touch "$prefix/.sdl2-done"
 fi
 echo "$prefix"

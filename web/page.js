@@ -1,6 +1,6 @@
-// The page around the game: loads the wasm and its data with a progress bar, hands the canvas to
-// the module, keeps the build for offline visits, and shows what the player needs to know when
-// something goes wrong.
+// The page around the game: loads the wasm with a progress bar, starts the game's script and data
+// and the navigation library that the page carries, hands the canvas to the module, keeps the
+// build for offline visits, and shows what the player needs to know when something goes wrong.
 (function () {
   'use strict';
   const fill = document.getElementById('loading-fill');
@@ -11,7 +11,6 @@
   const build = JSON.parse(document.getElementById('build').textContent);
   const parts = {
     wasm: { loaded: 0, total: build.sizes['threadline.wasm'] },
-    data: { loaded: 0, total: build.sizes['threadline.data'] },
   };
 
   // Bytes received against the sizes the build knows, never a header: a compressed response's
@@ -34,10 +33,15 @@
     notice.hidden = false;
   }
 
-  // A whole file as it arrives, counted as it streams in; its length is whatever the body holds.
-  async function fetchCounted(name, part) {
+  async function fetchOk(name) {
     const response = await fetch(build.base + name);
     if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
+    return response;
+  }
+
+  // A whole file as it arrives, counted as it streams in; its length is whatever the body holds.
+  async function fetchCounted(name, part) {
+    const response = await fetchOk(name);
     if (!response.body) {
       const whole = await response.arrayBuffer();
       part.loaded = whole.byteLength;
@@ -62,6 +66,31 @@
       at += chunk.length;
     }
     return bytes.buffer;
+  }
+
+  function decodeBase64(text) {
+    const chars = atob(text);
+    const bytes = new Uint8Array(chars.length);
+    for (let i = 0; i < chars.length; ++i) bytes[i] = chars.charCodeAt(i);
+    return bytes.buffer;
+  }
+
+  // The game's wasm, compiled while it downloads: its body passes through a counter on its way to
+  // the compiler, so the bar moves by the decoded bytes as before. A browser without streaming
+  // compilation gets the whole file first.
+  async function compileCounted(name, part) {
+    const streams = typeof WebAssembly.compileStreaming === 'function' && typeof TransformStream === 'function';
+    if (!streams) return WebAssembly.compile(await fetchCounted(name, part));
+    const response = await fetchOk(name);
+    if (!response.body) return WebAssembly.compile(await response.arrayBuffer());
+    const counted = response.body.pipeThrough(new TransformStream({
+      transform(chunk, out) {
+        part.loaded += chunk.length;
+        showProgress();
+        out.enqueue(chunk);
+      },
+    }));
+    return WebAssembly.compileStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
   }
 
   // The build stays in the service worker's cache after the first visit, for offline play.
@@ -108,20 +137,28 @@
   const level = query.get('level');
   const args = level && /^[A-Za-z0-9]+$/.test(level) ? ['--level', level] : [];
   if (query.get('dev') === '1') args.push('--dev');
-  let data = null;
+  // The downloads the game waits for, once they have started (after the first paint).
+  let startedDownloads = null;
+  const downloads = new Promise(function (done) { startedDownloads = done; });
   var Module = {
     arguments: args,
     canvas: canvas,
     threadlinePage: page,
-    // Whole URLs: the navigation loader imports them from the game's script, not from the page.
-    threadlineNavUrls: {
-      core: fromPage('recast/core/index.mjs'),
-      generators: fromPage('recast/generators/index.mjs'),
-      bridge: fromPage('nav_bridge.mjs'),
-    },
+    // Where the game's navigation loader imports the library and its bridge from: blob URLs of
+    // the modules the page carries, made before the game starts (prepareNavigation).
+    threadlineNavUrls: {},
     locateFile(path) { return build.base + path; },
-    // The data file, already fetched (and counted) by the page.
-    getPreloadedPackage() { return data; },
+    // The data file, written into the page ahead of the game's script.
+    getPreloadedPackage() { return decodeBase64(document.getElementById('game-data').textContent); },
+    // The game's script (at the page's end) runs as soon as the page has been read; it waits here
+    // for the wasm, compiled while it downloads, and for the navigation library its start needs.
+    instantiateWasm(imports, receive) {
+      downloads
+        .then(function (d) { return Promise.all([d.wasm, d.navigation]); })
+        .then(function (done) { return WebAssembly.instantiate(done[0], imports).then(function (instance) { receive(instance, done[0]); }); })
+        .catch(loadFailed);
+      return {};
+    },
     print(line) { console.log(line); },
     printErr(line) { console.warn(line); },
     onAbort(what) { showNotice('The game stopped: ' + what); },
@@ -171,31 +208,45 @@
       go();
     }
   });
-  // Everything else the game loads before its first frame, fetched alongside the big files rather
-  // than one after another as each script asks for the next (a round trip each on a phone).
-  function preloadTheRest() {
-    const links = [
-      { rel: 'preload', as: 'script', href: build.base + 'threadline.js' },
-      { rel: 'modulepreload', href: build.base + 'recast/core/index.mjs' },
-      { rel: 'modulepreload', href: build.base + 'recast/wasm/recast-navigation.wasm.js' },
-      { rel: 'modulepreload', href: build.base + 'nav_bridge.mjs' },
-      { rel: 'preload', as: 'fetch', crossOrigin: 'anonymous', href: build.base + 'recast/wasm/recast-navigation.wasm.wasm' },
-    ];
-    for (const l of links) document.head.appendChild(Object.assign(document.createElement('link'), l));
+  // The navigation library's wasm, fetched alongside the game's rather than when its script asks.
+  function preloadNavigationWasm() {
+    document.head.appendChild(Object.assign(document.createElement('link'), {
+      rel: 'preload', as: 'fetch', crossOrigin: 'anonymous', href: build.base + 'recast/wasm/recast-navigation.wasm.wasm',
+    }));
   }
 
-  afterFirstPaint
-    .then(function () {
-      const files = Promise.all([fetchCounted('threadline.wasm', parts.wasm), fetchCounted('threadline.data', parts.data)]);
-      preloadTheRest();
-      return files;
-    })
-    .then(function (files) {
-      Module.wasmBinary = files[0];
-      data = files[1];
-      const script = document.createElement('script');
-      script.src = build.base + 'threadline.js';
-      script.onerror = function () { showNotice('The game could not be loaded.'); };
-      document.body.appendChild(script);
-    }, function (err) { showNotice('The game could not be loaded: ' + err.message); });
+  const pageRead = new Promise(function (done) {
+    if (document.readyState !== 'loading') done();
+    else document.addEventListener('DOMContentLoaded', function () { done(); });
+  });
+
+  // The navigation library's modules are written into the page too; each runs from a blob URL of
+  // its text (the same URL for the page and the game's loader, so one instance). Its wasm stays a
+  // file, compiled and instantiated (`init`) during the game's download, so it is ready when the
+  // game asks for it. A failure is left to the game's loader, which reports it.
+  function moduleUrl(id) {
+    return URL.createObjectURL(new Blob([document.getElementById(id).textContent], { type: 'text/javascript' }));
+  }
+  function prepareNavigation() {
+    return pageRead
+      .then(function () {
+        Module.threadlineNavUrls.core = moduleUrl('nav-core');
+        Module.threadlineNavUrls.bridge = moduleUrl('nav-bridge');
+        return Promise.all([import(Module.threadlineNavUrls.core), import(moduleUrl('nav-wasm'))]);
+      })
+      .then(function (m) {
+        const wasmDir = fromPage('recast/wasm/');
+        return m[0].init(function () { return m[1].default({ locateFile: function (name) { return wasmDir + name; } }); });
+      })
+      .catch(function () {});
+  }
+
+  function loadFailed(err) { showNotice('The game could not be loaded: ' + (err && err.message || err)); }
+
+  afterFirstPaint.then(function () {
+    const wasm = compileCounted('threadline.wasm', parts.wasm);
+    wasm.catch(function () {});  // reported once, by the instantiation
+    preloadNavigationWasm();
+    startedDownloads({ wasm: wasm, navigation: prepareNavigation() });
+  });
 })();

@@ -30,15 +30,15 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 set(SDL2_DIR "${THREADLINE_WEB_PREFIX}/lib/cmake/SDL2" CACHE PATH "" FORCE)
 
 # Phones download the wasm, so it is optimised for size; a frame costs about the same.
-set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
-set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-Os")
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-Oz")
 
 # Every object is compiled with exceptions on: the store's recovery from a corrupt file catches them.
-add_compile_options(-fexceptions)
+add_compile_options(-fwasm-exceptions -flto)
 # The only coroutines this libc++ has are the experimental ones, which clang 14 warns will go.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+add_link_options(-fwasm-exceptions -flto)
 
 # GoogleTest from Debian's sources, built for wasm with the rest.
 if(THREADLINE_TESTS)

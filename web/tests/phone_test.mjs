@@ -337,7 +337,7 @@ test('installs with its manifest, plays offline after one visit, and moves whole
   const second = join(scratch, 'second');
   cpSync(buildFiles, files, { recursive: true });
   writeFileSync(join(files, 'page.css'), readFileSync(join(files, 'page.css'), 'utf8') + '\n/* rebuilt */\n');
-  const build = stage(files, fileURLToPath(new URL('..', import.meta.url)), second);
+  const build = await stage(files, fileURLToPath(new URL('..', import.meta.url)), second);
   assert.notEqual(build.version, first);
   server = await serve(second, port);
   await page.close();
