@@ -67,11 +67,13 @@ void BM_SaleLevelSixCustomersOneCashier(benchmark::State& state) {
       seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
       ++frames;
     }
+    // Read before the counters are written: each new counter is a map node of the bench's own.
+    const std::size_t allocations = AllocationCount() - allocsBefore;
     const auto counted = static_cast<double>(frames);
     // Wall time of one frame (restocking left out) as a share of a 60 Hz frame's budget.
     state.counters["share_of_60hz"] = seconds / counted / kFrame;
     // Restocking included: every new good is an item tree of its own.
-    state.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - allocsBefore) / counted;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / counted;
     state.counters["customers"] = game::AllCustomer::historyNum;
     state.counters["desk_coin"] = game::Process::normalData->deskCoin[0];
   }

@@ -41,10 +41,12 @@ void BM_FinishedShopStep(benchmark::State& state) {
       slowest = std::max(slowest, spent);
       ++frames;
     }
+    // Read before the counters are written: each new counter is a map node of the bench's own.
+    const std::size_t allocations = AllocationCount() - allocsBefore;
     const auto counted = static_cast<double>(frames);
     state.counters["share_of_60hz"] = seconds / counted / kFrame;
     state.counters["slowest_share"] = slowest / kFrame;
-    state.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - allocsBefore) / counted;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / counted;
     const bench::ShopCensus census = bench::CountShop();
     state.counters["customers"] = census.customers;
     state.counters["staff"] = census.staff;
