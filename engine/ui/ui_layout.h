@@ -83,15 +83,15 @@ class UiLayout {
 
   // The world device's screen size as floats.
   static vec2 ScreenSizeOf(World& world);
+  // The root's rectangle around its pivot (the screen in canvas units, or a world canvas's
+  // sizeDelta) and, for a screen canvas, its pixels per unit. False when the screen gives no scale.
+  static bool RootRectOf(const Canvas& canvas, const RectTransform* rootRect, vec2 screenSize, Rect& rect,
+                         float& scale);
 
  private:
   struct Resolved;
   // A canvas that lays out a tree of its own: live, enabled and not nested under another canvas.
   static Canvas* LayoutRoot(const Ref<Canvas>& ref);
-  // The root's rectangle around its pivot (the screen in canvas units, or a world canvas's
-  // sizeDelta) and, for a screen canvas, its pixels per unit. False when the screen gives no scale.
-  static bool RootRectOf(const Canvas& canvas, const RectTransform* rootRect, vec2 screenSize, Rect& rect,
-                         float& scale);
   static bool Resolve(const Transform& element, vec2 screenSize, Resolved& out);
   static void CollectItems(World& world, vec2 screenSize, const Camera* camera, bool findCamera, bool raycastOnly,
                            std::vector<UiDrawItem>& out);

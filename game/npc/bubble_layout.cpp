@@ -7,9 +7,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_layout.h"
 #include "game/core/edge_arrow.h"
 #include "game/core/game_services.h"
 #include "game/core/ui_manager.h"
+#include "game/core/ui_rotate.h"
 #include "game/npc/ai_cus.h"
 #include "game/npc/all_customer.h"
 #include "game/npc/bubble_placement.h"
@@ -23,12 +25,12 @@ using engine::vec3;
 namespace {
 
 // The screen rectangle around the bubble's corners; false when a corner lies behind the camera.
-bool ScreenRect(const engine::ScreenProjector& project, float nearClip, const engine::RectTransform& rect, Rect& out,
+bool ScreenRect(const engine::ScreenProjector& project, float nearClip, const std::array<vec3, 4>& corners, Rect& out,
                 float& depth) {
   vec2 lo(1e30f);
   vec2 hi(-1e30f);
   depth = 1e30f;
-  for (const vec3& corner : rect.WorldCorners()) {
+  for (const vec3& corner : corners) {
     const vec3 p = project(corner);
     if (p.z <= nearClip) return false;
     lo = glm::min(lo, vec2(p));
@@ -61,8 +63,28 @@ std::size_t BubbleLayout::Track(engine::Transform& bubble) {
   for (std::size_t i = 0; i < tracked_.size(); ++i) {
     if (tracked_[i].bubble == &bubble) return i;
   }
-  tracked_.push_back(Tracked{&bubble, bubble.localPosition(), vec2(0.0f)});
+  engine::GameObject& object = bubble.gameObject();
+  engine::Canvas* own = object.GetComponent<engine::Canvas>();
+  if (own && (own->isScreenSpace() || engine::Canvas::RootOf(object) != own)) own = nullptr;
+  // The layout turns the bubble square to the screen every frame; a label turn of its own would
+  // only be undone.
+  if (auto* turn = object.GetComponent<UIRotate>()) turn->SetEnabled(false);
+  tracked_.push_back(Tracked{&bubble, bubble.localPosition(), vec2(0.0f), object.GetComponent<engine::RectTransform>(), own});
   return tracked_.size() - 1;
+}
+
+// A bubble that is a world canvas of its own has its rectangle through its own matrix: what
+// RectTransform::WorldCorners gives, without looking up the tree for the canvas above.
+std::array<vec3, 4> BubbleLayout::WorldCorners(const Tracked& t, vec2 screen) {
+  const engine::RectTransform& rect = *t.rect;
+  const engine::Canvas* canvas = t.ownCanvas.get();
+  Rect local;
+  float scale = 1.0f;
+  if (!canvas || !engine::UiLayout::RootRectOf(*canvas, &rect, screen, local, scale)) return rect.WorldCorners();
+  std::array<vec3, 4> corners = local.Corners();
+  const engine::mat4 m = t.bubble->localToWorldMatrix();
+  for (vec3& c : corners) c = vec3(m * engine::vec4(c, 1.0f));
+  return corners;
 }
 
 void BubbleLayout::LateUpdate() {
@@ -82,15 +104,14 @@ void BubbleLayout::LateUpdate() {
     const auto* customer = container->GetChild(i)->gameObject().GetComponent<AICus>();
     engine::Transform* bubble = customer ? customer->NeedBubble() : nullptr;
     if (!bubble || !bubble->gameObject().activeInHierarchy()) continue;
-    const auto* rect = bubble->gameObject().GetComponent<engine::RectTransform>();
-    if (!rect) continue;
     const std::size_t index = Track(*bubble);
     Tracked& t = tracked_[index];
+    if (!t.rect) continue;
     // Square to the screen, so that a move across it moves every corner alike.
     bubble->SetLocalPosition(t.home);
     bubble->SetRotation(eye.rotation());
     OnScreen s{bubble, index, {}, 0.0f, bubble->position()};
-    if (!ScreenRect(project, view->nearClip, *rect, s.rect, s.depth) || !Touches(s.rect, screen)) {
+    if (!ScreenRect(project, view->nearClip, WorldCorners(t, screen), s.rect, s.depth) || !Touches(s.rect, screen)) {
       t.shift = vec2(0.0f);
       continue;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 namespace engine {
 class Camera;
+class Canvas;
 class Transform;
 }  // namespace engine
 
@@ -34,8 +36,11 @@ class BubbleLayout final : public engine::Component {
     engine::Ref<engine::Transform> bubble;
     engine::vec3 home{0.0f};   // its local place over the customer, before any move
     engine::vec2 shift{0.0f};  // last frame's move, pixels
+    engine::Ref<engine::RectTransform> rect;
+    engine::Ref<engine::Canvas> ownCanvas;  // set when the bubble is a world canvas of its own
   };
   std::size_t Track(engine::Transform& bubble);  // its entry in tracked_, added when new
+  static std::array<engine::vec3, 4> WorldCorners(const Tracked& t, engine::vec2 screen);
 
   struct OnScreen {
     engine::Transform* bubble;
