@@ -49,14 +49,15 @@ mat4 Camera::ViewProjection(vec2 screenSize) const {
 }
 
 ScreenProjector::ScreenProjector(const Camera& camera, vec2 screenSize)
-    : viewProjection_(camera.ViewProjection(screenSize)), view_(camera.ViewMatrix()), screen_(screenSize) {}
+    : viewProjection_(camera.ViewProjection(screenSize)), screen_(screenSize) {}
 
 vec3 ScreenProjector::operator()(vec3 world) const {
   vec4 clip = viewProjection_ * vec4(world, 1.0f);
+  // The perspective's last row copies the view's depth into w (the lens shift leaves w alone).
+  const float depth = clip.w;
   float w = clip.w != 0.0f ? clip.w : 1e-6f;
   vec3 ndc = vec3(clip) / w;
-  vec3 local = vec3(view_ * vec4(world, 1.0f));
-  return {(ndc.x * 0.5f + 0.5f) * screen_.x, (ndc.y * 0.5f + 0.5f) * screen_.y, local.z};
+  return {(ndc.x * 0.5f + 0.5f) * screen_.x, (ndc.y * 0.5f + 0.5f) * screen_.y, depth};
 }
 
 vec3 Camera::WorldToScreenPoint(vec3 world, vec2 screenSize) const {

@@ -25,7 +25,6 @@ class ScreenProjector {
 
  private:
   mat4 viewProjection_;
-  mat4 view_;
   vec2 screen_;
 };
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "tests/engine/ui/ui_scene.h"
@@ -133,6 +134,24 @@ TEST(ScreenToCanvas, ALensShiftMovesThePictureDownAndKeepsItsScale) {
   EXPECT_NEAR(shiftedCorner.y - shiftedCentre.y, corner.y - centre.y, 1e-2f);
   EXPECT_NEAR(shiftedCentre.z, centre.z, 1e-5f);
   ExpectNear(ToCanvas(rect, {shiftedCorner.x, shiftedCorner.y}, cam), {1.0f, 0.5f}, 1e-3f);
+}
+
+// A projected point's z is its distance along the view, whichever way the camera looks, with or
+// without a lens shift; behind the camera it is negative.
+TEST(ScreenToCanvas, AProjectedPointsDepthIsItsDistanceAlongTheView) {
+  UiScene s;
+  engine::Camera* cam = s.AddCamera();
+  cam->transform().SetPosition({3.0f, 12.0f, -7.0f});
+  cam->transform().SetEulerAngles({50.0f, 30.0f, 0.0f});
+  const engine::Transform& eye = cam->transform();
+  for (const float shift : {0.0f, 0.08f}) {
+    cam->lensShift = shift;
+    for (const float along : {0.5f, 9.0f, 140.0f, -4.0f}) {
+      const vec3 point = eye.position() + eye.forward() * along + eye.right() * 2.0f - eye.up() * 1.5f;
+      EXPECT_NEAR(cam->WorldToScreenPoint(point, s.screen()).z, along, 1e-3f * std::max(1.0f, std::abs(along)))
+          << "shift " << shift << ", along " << along;
+    }
+  }
 }
 
 TEST(ScreenToCanvas, OutsideAnyCanvasThereIsNoAnswer) {
