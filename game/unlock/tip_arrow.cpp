@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/camera.h"
 #include "engine/core/field_writer.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
@@ -103,8 +104,31 @@ void TipArrow::LateUpdate() {
     chosenAt_ = now;
     pad = target_.get();
   }
-  const bool show = pad && Place(*pad);
+  bool show = false;
+  if (pad) {
+    PlacedFrom from = PlacingFor(*pad);
+    from.shown = placed_.shown;
+    if (from == placed_) {
+      show = placed_.shown;
+    } else {
+      show = Place(*pad);
+      from.shown = show;
+      placed_ = from;
+    }
+  }
   if (shown->activeSelf() != show) shown->SetActive(show);
+}
+
+TipArrow::PlacedFrom TipArrow::PlacingFor(const Trigger& pad) const {
+  PlacedFrom from;
+  from.pad = const_cast<Trigger*>(&pad);
+  from.padPose = pad.transform().poseVersion();
+  const PlayerMove* player = PlayerMove::playerMove.get();
+  if (player) from.camera = player->mainCamera;
+  if (const engine::Camera* camera = from.camera.get()) from.cameraPose = camera->transform().poseVersion();
+  from.screen = world().device().ScreenSize();
+  from.price = pad.needNum;
+  return from;
 }
 
 void TipArrow::DumpFields(engine::FieldWriter& out) const {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace engine {
+class Camera;
 class GameObject;
 class RectTransform;
 class Text;
@@ -50,6 +53,20 @@ class TipArrow final : public engine::Component {
   // False when the pad is on screen or nothing can place the arrow.
   bool Place(const Trigger& pad);
 
+  // What the arrow was last placed from: while none of it changes, the arrow stays as it is.
+  struct PlacedFrom {
+    engine::Ref<Trigger> pad;
+    engine::Ref<engine::Camera> camera;
+    std::uint64_t padPose = 0;
+    std::uint64_t cameraPose = 0;
+    glm::ivec2 screen{0};
+    int price = -1;
+    bool shown = false;
+    bool operator==(const PlacedFrom&) const = default;
+  };
+  PlacedFrom PlacingFor(const Trigger& pad) const;
+
+  PlacedFrom placed_;
   engine::Ref<AllTrigger> builder_;
   engine::Ref<engine::GameObject> builderLevel_;  // the level object builder_ was found in
   engine::Ref<Trigger> target_;

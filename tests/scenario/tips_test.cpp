@@ -77,6 +77,10 @@ TEST_F(TipsTest, TheArrowPointsAtAnOffScreenPadWithItsPriceAndHidesOnceItIsInVie
   EXPECT_EQ(ArrowPrice(), std::to_string(first->needNum));
   // Toward the pad, which now lies behind the player: the bottom of the screen.
   EXPECT_LT(Hud("TipGuide/TipArrow")->transform().localPosition().y, 0.0f);
+  // Paid into while nothing moves, the price beside the arrow follows.
+  first->needNum -= 1;
+  Frames(2);
+  EXPECT_EQ(ArrowPrice(), std::to_string(first->needNum));
 
   Teleport(-away);
   EXPECT_FALSE(ArrowShown());
