@@ -47,7 +47,7 @@ section "the autoplayed level, the app in the default build, seed 1"
 if bash scripts/build.sh default >/dev/null; then
   report=$(mktemp)
   start=$(date +%s.%N)
-  build/default/app/threadline --autoplay --headless --seed 1 --report "$report" | tail -1
+  build/default/app/threadline --autoplay --headless --seed 1 --report "$report" 2>&1 | tail -1
   end=$(date +%s.%N)
   python3 - "$report" "$start" "$end" <<'PY'
 import json, sys
