@@ -29,7 +29,9 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
 set(SDL2_DIR "${THREADLINE_WEB_PREFIX}/lib/cmake/SDL2" CACHE PATH "" FORCE)
 
-# Phones download the wasm, so it is optimised for size; a frame costs about the same.
+# Phones download the wasm, so it is optimised for size. That has a price: the finished shop's
+# game step costs three to four times what it does at -O2 (177 to 222 against 61 us a frame under
+# node, docs/web.md), for 36 KB less to download (Brotli).
 set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-Oz")
