@@ -39,6 +39,16 @@ namespace {
 constexpr std::size_t kMaxScriptBytes = 16 << 20;
 constexpr std::size_t kMaxEconomyBytes = 1 << 20;
 
+// Reads a file named on the command line; false, with one line saying why, when it cannot.
+bool ReadNamedFile(const std::string& path, const char* what, std::size_t limit, std::string& text) {
+  engine::ReadResult read = engine::ReadTextFile(path, text, limit);
+  if (read) return true;
+  std::string why = read.status == engine::ReadStatus::Missing ? "no such file" : read.error;
+  std::cerr << "threadline: cannot read " << what << " '" << engine::Printable(path) << "': " << engine::Printable(why)
+            << "\n";
+  return false;
+}
+
 // The running program, for the runs of a sweep.
 std::string ThisProgram(const char* argv0) {
   std::error_code ec;
@@ -64,13 +74,7 @@ int main(int argc, char** argv) {
 
   if (!options.economyFile.empty()) {
     std::string text;
-    engine::ReadResult read = engine::ReadTextFile(options.economyFile, text, kMaxEconomyBytes);
-    if (!read) {
-      std::string why = read.status == engine::ReadStatus::Missing ? "no such file" : read.error;
-      std::cerr << "threadline: cannot read the economy '" << engine::Printable(options.economyFile)
-                << "': " << engine::Printable(why) << "\n";
-      return app::kExitBadInput;
-    }
+    if (!ReadNamedFile(options.economyFile, "the economy", kMaxEconomyBytes, text)) return app::kExitBadInput;
     app::EconomyParse economy = app::ParseEconomy(text);
     if (!economy.error.empty()) {
       std::cerr << "threadline: " << engine::Printable(options.economyFile) << ": " << economy.error << "\n";
@@ -86,13 +90,7 @@ int main(int argc, char** argv) {
   std::vector<app::ScriptCommand> script;
   if (!options.scriptFile.empty()) {
     std::string text;
-    engine::ReadResult read = engine::ReadTextFile(options.scriptFile, text, kMaxScriptBytes);
-    if (!read) {
-      std::string why = read.status == engine::ReadStatus::Missing ? "no such file" : read.error;
-      std::cerr << "threadline: cannot read script '" << engine::Printable(options.scriptFile)
-                << "': " << engine::Printable(why) << "\n";
-      return app::kExitBadInput;
-    }
+    if (!ReadNamedFile(options.scriptFile, "script", kMaxScriptBytes, text)) return app::kExitBadInput;
     app::ScriptParse parse = app::ParseScript(text);
     if (!parse.error.empty()) {
       std::cerr << "threadline: " << engine::Printable(options.scriptFile) << ": " << parse.error << "\n";
